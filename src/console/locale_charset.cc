@@ -1,0 +1,30 @@
+#include "console/locale_charset.h"
+
+#include <string_view>
+
+namespace {
+
+bool is_set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
+  if (text.size() != lower_case.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char lowered = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lowered != lower_case[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  const char* locale = is_set(lc_all) ? lc_all : is_set(lc_ctype) ? lc_ctype : lang;
+  if (!is_set(locale)) return false;
+  std::string_view name(locale);
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  return equals_ignoring_case(codeset, "utf-8") || equals_ignoring_case(codeset, "utf8");
+}

@@ -1,0 +1,202 @@
+#include "search/divisors.h"
+
+#include <cstring>
+
+namespace {
+
+// Nine distinct primes already multiply to 223092870; a tenth passes 2^32.
+constexpr std::size_t kMostPrimeFactors = 9;
+
+// Trial division takes these out first; what is left has no prime factor
+// below 101, so it is prime when it is below 101 * 101.
+constexpr std::uint32_t kSmallPrimes[] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41,
+                                          43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97};
+constexpr std::uint64_t kTrialLimitSquared = 101 * 101;
+
+// Miller-Rabin with these witnesses decides every n below 4759123141.
+constexpr std::uint32_t kWitnesses[] = {2, 7, 61};
+
+struct PrimePower {
+  std::uint32_t prime;
+  std::uint32_t exponent;
+};
+
+struct Factorisation {
+  PrimePower powers[kMostPrimeFactors];
+  std::size_t count;
+};
+
+std::uint64_t multiply_mod(std::uint64_t x, std::uint64_t y, std::uint64_t m) { return x * y % m; }
+
+std::uint64_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint64_t m) {
+  std::uint64_t result = 1;
+  for (base %= m; exponent != 0; exponent >>= 1) {
+    if (exponent & 1) result = multiply_mod(result, base, m);
+    base = multiply_mod(base, base, m);
+  }
+  return result;
+}
+
+// One Miller-Rabin round for odd n > 2 with n - 1 = odd_part * 2^twos.
+bool passes_round(std::uint32_t n, std::uint32_t witness, std::uint32_t odd_part, int twos) {
+  std::uint64_t x = power_mod(witness, odd_part, n);
+  if (x == 1 || x == n - 1) return true;
+  for (int i = 1; i < twos; ++i) {
+    x = multiply_mod(x, x, n);
+    if (x == n - 1) return true;
+  }
+  return false;
+}
+
+std::uint64_t gcd(std::uint64_t x, std::uint64_t y) {
+  while (y != 0) {
+    const std::uint64_t r = x % y;
+    x = y;
+    y = r;
+  }
+  return x;
+}
+
+std::uint64_t distance(std::uint64_t x, std::uint64_t y) { return x > y ? x - y : y - x; }
+
+// Brent's variant of Pollard's rho with the map x -> x^2 + c. Returns a
+// divisor of the odd composite n above 1; n itself when this c fails.
+std::uint32_t rho_divisor(std::uint32_t n, std::uint32_t c) {
+  const auto step = [n, c](std::uint64_t x) { return (x * x + c) % n; };
+  constexpr std::uint64_t kBatch = 32;  // differences multiplied per gcd
+  std::uint64_t y = 2, x = 2, saved = 2, product = 1, divisor = 1;
+  for (std::uint64_t run = 1; divisor == 1; run *= 2) {
+    x = y;
+    for (std::uint64_t i = 0; i < run; ++i) y = step(y);
+    for (std::uint64_t done = 0; done < run && divisor == 1; done += kBatch) {
+      saved = y;
+      for (std::uint64_t i = 0; i < kBatch && done + i < run; ++i) {
+        y = step(y);
+        product = multiply_mod(product, distance(x, y), n);
+      }
+      divisor = gcd(product, n);
+    }
+  }
+  if (divisor != n) return static_cast<std::uint32_t>(divisor);
+  // The batch overshot: walk it again one step at a time.
+  do {
+    saved = step(saved);
+    divisor = gcd(distance(x, saved), n);
+  } while (divisor == 1);
+  return static_cast<std::uint32_t>(divisor);
+}
+
+// A divisor of the odd composite n strictly between 1 and n.
+std::uint32_t split(std::uint32_t n) {
+  for (std::uint32_t c = 1;; ++c) {
+    const std::uint32_t divisor = rho_divisor(n, c);
+    if (divisor != n) return divisor;
+  }
+}
+
+void add_prime(Factorisation* f, std::uint32_t prime, std::uint32_t exponent) {
+  for (std::size_t i = 0; i < f->count; ++i) {
+    if (f->powers[i].prime == prime) {
+      f->powers[i].exponent += exponent;
+      return;
+    }
+  }
+  f->powers[f->count++] = PrimePower{prime, exponent};
+}
+
+// Takes out the primes below 101; returns the cofactor left.
+std::uint32_t divide_out_small_primes(std::uint32_t n, Factorisation* f) {
+  for (const std::uint32_t p : kSmallPrimes) {
+    if (static_cast<std::uint64_t>(p) * p > n) break;
+    std::uint32_t exponent = 0;
+    for (; n % p == 0; n /= p) ++exponent;
+    if (exponent != 0) add_prime(f, p, exponent);
+  }
+  return n;
+}
+
+// Factors a cofactor with no prime factor below 101.
+void factor_large_part(std::uint32_t n, Factorisation* f) {
+  std::uint32_t pending[2 * kMostPrimeFactors];
+  std::size_t pending_count = 0;
+  if (n > 1) pending[pending_count++] = n;
+  while (pending_count > 0) {
+    const std::uint32_t m = pending[--pending_count];
+    if (m < kTrialLimitSquared || is_prime(m)) {
+      add_prime(f, m, 1);
+      continue;
+    }
+    const std::uint32_t divisor = split(m);
+    pending[pending_count++] = divisor;
+    pending[pending_count++] = m / divisor;
+  }
+}
+
+Factorisation factorise(std::uint32_t n) {
+  Factorisation f{};
+  const std::uint32_t rest = divide_out_small_primes(n, &f);
+  if (rest > 1 && rest < kTrialLimitSquared) {
+    add_prime(&f, rest, 1);
+  } else {
+    factor_large_part(rest, &f);
+  }
+  return f;
+}
+
+// Merges the sorted run `sorted` with base[i] * scale, i < base_count (also
+// sorted), into `out`. Returns the merged count.
+std::size_t merge_scaled(const std::uint32_t* sorted, std::size_t sorted_count,
+                         const std::uint32_t* base, std::size_t base_count, std::uint32_t scale,
+                         std::uint32_t* out) {
+  std::size_t i = 0, j = 0, k = 0;
+  while (i < sorted_count && j < base_count) {
+    const std::uint32_t scaled = base[j] * scale;
+    if (sorted[i] < scaled) {
+      out[k++] = sorted[i++];
+    } else {
+      out[k++] = scaled;
+      ++j;
+    }
+  }
+  while (i < sorted_count) out[k++] = sorted[i++];
+  while (j < base_count) out[k++] = base[j++] * scale;
+  return k;
+}
+
+}  // namespace
+
+bool is_prime(std::uint32_t n) {
+  if (n < 2) return false;
+  for (const std::uint32_t p : kSmallPrimes) {
+    if (n % p == 0) return n == p;
+  }
+  if (n < kTrialLimitSquared) return true;
+  std::uint32_t odd_part = n - 1;
+  int twos = 0;
+  for (; odd_part % 2 == 0; odd_part /= 2) ++twos;
+  for (const std::uint32_t witness : kWitnesses) {
+    if (!passes_round(n, witness, odd_part, twos)) return false;
+  }
+  return true;
+}
+
+std::size_t list_divisors(std::uint32_t n, std::uint32_t* divisors) {
+  const Factorisation f = factorise(n);
+  std::uint32_t base[kMostDivisors];
+  std::uint32_t merged[kMostDivisors];
+  std::size_t count = 1;
+  divisors[0] = 1;
+  // Each prime power p^e widens the sorted list D to the union of D * p^k
+  // for k = 0..e, merged one layer at a time so that it stays sorted.
+  for (std::size_t i = 0; i < f.count; ++i) {
+    const std::size_t base_count = count;
+    std::memcpy(base, divisors, base_count * sizeof *base);
+    std::uint32_t scale = 1;
+    for (std::uint32_t k = 0; k < f.powers[i].exponent; ++k) {
+      scale *= f.powers[i].prime;
+      count = merge_scaled(divisors, count, base, base_count, scale, merged);
+      std::memcpy(divisors, merged, count * sizeof *divisors);
+    }
+  }
+  return count;
+}

@@ -1,0 +1,21 @@
+// Divisors of 32-bit numbers, found by factorisation rather than by trying
+// every candidate.
+
+#ifndef ZORKAM_SEARCH_DIVISORS_H_
+#define ZORKAM_SEARCH_DIVISORS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// No 32-bit number has more divisors than 3491888400, which has 1920.
+inline constexpr std::size_t kMostDivisors = 1920;
+
+// True when n is a prime number.
+bool is_prime(std::uint32_t n);
+
+// Writes every divisor of n (n >= 1) to `divisors` in increasing order and
+// returns how many there are.
+// REQUIRES: `divisors` has room for kMostDivisors values.
+std::size_t list_divisors(std::uint32_t n, std::uint32_t* divisors);
+
+#endif  // ZORKAM_SEARCH_DIVISORS_H_

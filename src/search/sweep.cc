@@ -1,0 +1,130 @@
+#include "search/sweep.h"
+
+#include <cstddef>
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "search/divisors.h"
+#include "search/found_pairs.h"
+#include "search/sweep_texts.h"
+
+namespace {
+
+// Where the walk starts, and the number it walks for.
+struct Walk {
+  std::uint32_t n;
+  std::uint32_t first_start;
+  std::uint32_t second_start;
+};
+
+// The texts show factors as signed 32-bit values.
+std::int32_t as_signed(std::uint32_t factor) { return static_cast<std::int32_t>(factor); }
+
+// A match in row a sits at b = n / a, and only where a divides n; a row
+// before first_start is never walked, and the first row only from
+// second_start on.
+bool walk_meets(const Walk& walk, std::uint32_t a, std::uint32_t b) {
+  if (a < 2 || b < 2 || a < walk.first_start) return false;
+  return a != walk.first_start || b >= walk.second_start;
+}
+
+// Writes the matches of the walk, in the order it meets them, to `matches`
+// (room for kMostDivisors) and returns how many there are.
+std::size_t collect_matches(const Walk& walk, FactorPair* matches) {
+  if (walk.n == 0) {
+    // Only the step (0, 0) can match, in the row a = 0 that n bounds.
+    const bool walked = walk.first_start == 0 && walk.second_start == 0;
+    if (walked) matches[0] = FactorPair{0, 0};
+    return walked ? 1 : 0;
+  }
+  std::uint32_t divisors[kMostDivisors];
+  const std::size_t divisor_count = list_divisors(walk.n, divisors);
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < divisor_count; ++i) {
+    const std::uint32_t a = divisors[i];
+    if (walk_meets(walk, a, walk.n / a)) matches[count++] = FactorPair{a, walk.n / a};
+  }
+  return count;
+}
+
+// Whether the walk itself recorded the mirror of `pair` before meeting it:
+// (b, a) came first exactly when b < a and the walk met it.
+bool mirror_met_earlier(const Walk& walk, const FactorPair& pair) {
+  return pair.second < pair.first && walk_meets(walk, pair.second, pair.first);
+}
+
+void write_elapsed_line(std::int64_t start_seconds) {
+  console_write(kElapsedLine, static_cast<std::int32_t>(clock_seconds() - start_seconds));
+}
+
+// A place in the walk: the step (row, column) that comes next.
+struct StepPosition {
+  std::uint64_t row;
+  std::uint64_t column;
+};
+
+// Writes one dot for every step from `from` up to, not including, `to`.
+void write_dots_between(std::uint32_t n, StepPosition from, StepPosition to) {
+  const std::uint64_t row_length = static_cast<std::uint64_t>(n) + 1;
+  if (from.row == to.row) {
+    console_write_repeated(kProgressDot, to.column - from.column);
+    return;
+  }
+  // Split so that no count needs more than 64 bits.
+  console_write_repeated(kProgressDot, row_length - from.column);
+  console_write_repeated(kProgressDot, (to.row - from.row - 1) * row_length);
+  console_write_repeated(kProgressDot, to.column);
+}
+
+// The first step of the walk; a first row that starts past n has no step.
+StepPosition first_step(const Walk& walk) {
+  if (walk.second_start > walk.n) return StepPosition{walk.first_start + std::uint64_t{1}, 0};
+  return StepPosition{walk.first_start, walk.second_start};
+}
+
+}  // namespace
+
+std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
+                            std::uint32_t second_start) {
+  const std::int64_t start_seconds = clock_seconds();
+  const Walk walk{n, first_start, second_start};
+  FactorPair matches[kMostDivisors];
+  const std::size_t match_count = collect_matches(walk, matches);
+  // Pairs recorded before this sweep can be mirrors too; only then is the
+  // register searched.
+  const bool recorded_before = !register_is_empty();
+  std::int32_t reported = 0;
+  std::size_t met = 0;
+  while (met < match_count) {
+    const FactorPair& pair = matches[met++];
+    const bool mirror = mirror_met_earlier(walk, pair) ||
+                        (recorded_before && register_has_mirror(pair.first, pair.second) != 0);
+    if (mirror) break;  // recorded, not reported; its row is the last
+    console_write(kMatchLine, as_signed(pair.first), as_signed(pair.second));
+    ++reported;
+  }
+  register_record_all(matches, met);
+  write_elapsed_line(start_seconds);
+  return reported;
+}
+
+std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start,
+                           std::uint32_t second_start) {
+  const std::int64_t start_seconds = clock_seconds();
+  const Walk walk{n, first_start, second_start};
+  FactorPair matches[kMostDivisors];
+  const std::size_t match_count = collect_matches(walk, matches);
+  StepPosition next = first_step(walk);
+  for (std::size_t i = 0; i < match_count && !console_has_failed(); ++i) {
+    const StepPosition after_match{matches[i].first, matches[i].second + std::uint64_t{1}};
+    write_dots_between(n, next, after_match);
+    console_write(kVerboseMatchLine, as_signed(matches[i].first), as_signed(matches[i].second));
+    next = after_match;
+  }
+  // The walk always ends after the row a = n.
+  const StepPosition end{static_cast<std::uint64_t>(n) + 1, 0};
+  if (next.row < end.row) write_dots_between(n, next, end);
+  register_record_all(matches, match_count);
+  write_elapsed_line(start_seconds);
+  return static_cast<std::int32_t>(match_count);
+}
