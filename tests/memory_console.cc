@@ -37,6 +37,7 @@ std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t size) {
 std::ptrdiff_t write_memory(void* context, const char* bytes, std::size_t size) {
   MemoryConsole* memory = from(context);
   if (interrupt_now(memory)) return -1;
+  memory->write_calls++;
   if (memory->write_errno != 0 && memory->write_sizes.size() >= memory->writes_before_failure) {
     errno = memory->write_errno;
     return -1;

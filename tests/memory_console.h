@@ -29,10 +29,13 @@ struct MemoryConsole {
   int read_errno = 0;  // every read fails with this errno (0: none)
 
   // What happened: how many read calls were made, and how much output had
-  // been written when each was made; the size of each successful write.
+  // been written when each was made; the size of each successful write;
+  // how many write calls reached the output, failed ones included (calls
+  // failed with EINTR by `interrupt_calls` are not counted).
   std::size_t read_calls = 0;
   std::vector<std::size_t> output_at_read;
   std::vector<std::size_t> write_sizes;
+  std::size_t write_calls = 0;
 
   bool interrupted_last = false;
 };

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,9 @@ struct ConsoleState {
   std::size_t output_size;
   std::size_t input_next;  // input[input_next, input_end) is read but unused
   std::size_t input_end;
+  // The last read met the end of input: a number being read ends there,
+  // but a later wait reads again, as a terminal may give more after it.
+  bool input_ended;
   char output[kOutputCapacity + kTextPadding];  // the padding takes block copies' overshoot
   char input[kInputCapacity];
 };
@@ -36,8 +40,25 @@ std::ptrdiff_t read_descriptor(void* context, char* buffer, std::size_t size) {
   return read(STDIN_FILENO, buffer, size);
 }
 
+// A pipe that holds just one of the large writes of a long run makes the
+// program and its reader take turns, each idle while the other copies; with
+// room for two they overlap. When standard output is no pipe, or the pipe
+// cannot grow, nothing changes.
+void make_room_in_output_pipe() {
+#ifdef F_SETPIPE_SZ
+  constexpr int kPipeRoom = 2 * kRepeatCapacity;
+  const int capacity = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+  if (capacity > 0 && capacity < kPipeRoom) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeRoom);
+#endif
+}
+
 std::ptrdiff_t write_descriptor(void* context, const char* bytes, std::size_t size) {
   (void)context;
+  static bool pipe_checked = false;  // once per process, at the first large write
+  if (!pipe_checked && size >= kRepeatCapacity) {
+    pipe_checked = true;
+    make_room_in_output_pipe();
+  }
   return write(STDOUT_FILENO, bytes, size);
 }
 
@@ -157,14 +178,17 @@ bool refill_input() {
   do {
     got = console.io.read_input(console.io.context, console.input, kInputCapacity);
   } while (got < 0 && errno == EINTR);
-  if (got <= 0) return false;
+  console.input_ended = got <= 0;
+  if (console.input_ended) return false;
   console.input_end = static_cast<std::size_t>(got);
   return true;
 }
 
 // The next input byte without using it, or -1 at the end of input.
 int peek_input() {
-  if (console.input_next == console.input_end && !refill_input()) return -1;
+  if (console.input_next == console.input_end) {
+    if (console.input_ended || !refill_input()) return -1;
+  }
   return static_cast<unsigned char>(console.input[console.input_next]);
 }
 
@@ -198,6 +222,7 @@ void console_open(const ConsoleIo& io, ConsoleMode mode) {
   console.output_size = 0;
   console.input_next = 0;
   console.input_end = 0;
+  console.input_ended = false;
 }
 
 void console_open_standard() {
@@ -245,6 +270,7 @@ void console_write_repeated(char c, std::uint64_t count) {
 bool console_has_failed() { return console.write_error != 0; }
 
 std::int32_t console_read_number() {
+  console.input_ended = false;
   while (is_white_space(peek_input())) ++console.input_next;
   bool negative = false;
   const int sign = peek_input();

@@ -1,1 +1,423 @@
+#include "console/console.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialogue/dialogue_texts.h"
+#include "memory_console.h"
+#include "search/sweep_texts.h"
+
+namespace {
+
+constexpr ConsoleMode kPipe{false, false};
+constexpr ConsoleMode kTerminal{true, false};
+constexpr ConsoleMode kUtf8Pipe{false, true};
+
+std::string shift_jis_of(const ConsoleText& text) { return std::string(text.shift_jis.whole()); }
+
+class ConsoleTest : public testing::Test {
+ protected:
+  void open(ConsoleMode mode = kPipe) { open_memory_console(&memory_, mode); }
+
+  MemoryConsole memory_;
+};
+
+struct NumberCase {
+  const char* name;
+  std::vector<std::string> reads;
+  std::int32_t number;
+  std::size_t read_calls;  // how many reads "%d" needs to decide; 0: not checked
+};
+
+std::vector<NumberCase> number_cases() {
+  const std::string many_digits(10000, '7');
+  return {
+      {"line", {"12\n"}, 12, 1},
+      {"white space and empty lines first", {"  \n\n\t15abc"}, 15, 1},
+      {"every kind of white space", {"\r\v\f 3\n"}, 3, 1},
+      {"letters", {"abc\n"}, 0, 1},
+      {"full-width digits", {"１２\n"}, 0, 1},
+      {"plus sign", {"+7\n"}, 7, 1},
+      {"minus sign", {"-12\n"}, -12, 1},
+      {"sign after sign", {"+-12\n"}, 0, 1},
+      {"two minus signs", {"--12\n"}, 0, 1},
+      {"blank after sign", {"- 12\n"}, 0, 1},
+      {"minus alone", {"-"}, 0, 2},
+      {"plus alone", {"+"}, 0, 2},
+      {"nothing", {""}, 0, 1},
+      {"no pieces at all", {}, 0, 1},
+      {"leading zeros", {"0012\n"}, 12, 1},
+      {"zero", {"0\n"}, 0, 1},
+      {"minus zero", {"-0\n"}, 0, 1},
+      {"largest", {"2147483647"}, 2147483647, 2},
+      {"one past the largest", {"2147483648"}, 2147483647, 2},
+      {"two to the 32", {"4294967296\n"}, 2147483647, 1},
+      {"two to the 64", {"18446744073709551616\n"}, 2147483647, 1},
+      {"smallest", {"-2147483648"}, INT32_MIN, 2},
+      {"one below the smallest", {"-2147483649"}, INT32_MIN, 2},
+      {"minus two to the 32", {"-4294967296\n"}, INT32_MIN, 1},
+      {"minus two to the 64", {"-18446744073709551616\n"}, INT32_MIN, 1},
+      {"ten thousand digits", {many_digits + "\n"}, 2147483647, 0},
+      {"minus ten thousand digits", {"-" + many_digits + "\n"}, INT32_MIN, 0},
+      {"digits over several reads", {"1", "2", "3\n"}, 123, 3},
+      {"sign and digits over several reads", {"  ", "\n", "-", "4", "2\n"}, -42, 5},
+      {"end of input inside the digits", {"1", "", "2\n"}, 1, 2},
+      {"end of input after the sign", {"-", "", "2\n"}, 0, 2},
+      {"end of input before anything", {"", "7\n"}, 0, 1},
+      {"end of input inside the white space", {" ", "", "7\n"}, 0, 2},
+  };
+}
+
+TEST_F(ConsoleTest, ReadsNumberAsPercentDDoes) {
+  for (const NumberCase& c : number_cases()) {
+    SCOPED_TRACE(c.name);
+    memory_ = MemoryConsole{};
+    memory_.reads.assign(c.reads.begin(), c.reads.end());
+    open();
+    EXPECT_EQ(console_read_number(), c.number);
+    if (c.read_calls != 0) {
+      EXPECT_EQ(memory_.read_calls, c.read_calls);
+    }
+  }
+}
+
+TEST_F(ConsoleTest, NumberEndsAtTheFirstCharacterThatIsNoDigit) {
+  memory_.reads = {"12 34x5\n"};
+  open();
+  EXPECT_EQ(console_read_number(), 12);
+  EXPECT_EQ(console_read_number(), 34);
+  EXPECT_EQ(console_read_number(), 0);  // stops at the 'x', which stays
+  EXPECT_EQ(console_read_number(), 0);
+  EXPECT_EQ(memory_.read_calls, 1u);
+}
+
+TEST_F(ConsoleTest, HeldOutputIsWrittenBeforeEveryRead) {
+  memory_.reads = {"1", "2\n", "\n"};
+  open();
+  console_write(kBanner);
+  console_write(kPrompt);
+  EXPECT_TRUE(memory_.output.empty());
+  EXPECT_EQ(console_read_number(), 12);
+  console_write(kWaitLine);
+  console_drop_read_ahead();
+  console_wait_for_line();
+  const std::size_t asked = shift_jis_of(kBanner).size() + shift_jis_of(kPrompt).size();
+  const std::vector<std::size_t> expected = {asked, asked, asked + shift_jis_of(kWaitLine).size()};
+  EXPECT_EQ(memory_.output_at_read, expected);
+  EXPECT_EQ(memory_.output,
+            shift_jis_of(kBanner) + shift_jis_of(kPrompt) + shift_jis_of(kWaitLine));
+  EXPECT_TRUE(console_close());
+}
+
+TEST_F(ConsoleTest, TerminalGetsEveryTextAtOnce) {
+  open(kTerminal);
+  console_write(kPrompt);
+  EXPECT_EQ(memory_.output, shift_jis_of(kPrompt));
+  console_write(kSummary, 3);
+  console_write_repeated('.', 5);
+  console_write(kMatchLine, 2, 6);
+  const std::vector<std::size_t> one_write_per_text = {14, 39 - 2 + 1, 5, 17 - 6 + 2};
+  EXPECT_EQ(memory_.write_sizes, one_write_per_text);
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(memory_.write_sizes.size(), 4u);
+}
+
+TEST_F(ConsoleTest, PipeHoldsOutputUntilClose) {
+  open(kPipe);
+  console_write(kBanner);
+  console_write(kPrompt);
+  console_write(kSummary, 3);
+  console_write_repeated('.', 5);
+  EXPECT_EQ(memory_.write_calls, 0u);
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(memory_.write_sizes.size(), 1u);
+  EXPECT_EQ(memory_.output.size(), shift_jis_of(kBanner).size() + 14 + 38 + 5);
+}
+
+TEST_F(ConsoleTest, PipeWritesWholeBuffersWhenOutputOutgrowsThem) {
+  open(kPipe);
+  std::string expected;
+  for (std::int32_t i = 0; i < 20000; ++i) {
+    console_write(kVerboseMatchLine, i, -i);
+    const std::string_view line = kVerboseMatchLine.text.shift_jis.whole();
+    expected += std::string(line.substr(0, line.find('%'))) + std::to_string(i) + " * " +
+                std::to_string(-i) + "\n";
+  }
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(memory_.output, expected);
+  EXPECT_LE(memory_.write_sizes.size(), expected.size() / 60000 + 1);
+}
+
+TEST_F(ConsoleTest, OpenDropsWhatAnEarlierUseHeld) {
+  memory_.reads = {"12 34\n"};
+  open();
+  console_write(kPrompt);
+  EXPECT_EQ(console_read_number(), 12);
+  console_write(kWaitLine);
+
+  MemoryConsole second;
+  second.reads = {"56\n"};
+  open_memory_console(&second, kPipe);
+  EXPECT_EQ(console_read_number(), 56);
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(second.output, "");
+  EXPECT_EQ(memory_.output, shift_jis_of(kPrompt));
+}
+
+TEST_F(ConsoleTest, FillsPlaceholdersWithSignedDecimals) {
+  const std::int32_t values[] = {0,   7,     9,         10,         99,        100,
+                                 101, 12345, 999999999, 1000000000, INT32_MAX, -1,
+                                 -9,  -10,   -100,      -12345,     INT32_MIN, INT32_MIN + 1};
+  const TextForm& shift_jis_line = kPrimeLine.text.shift_jis;
+  const std::string shift_jis_tail(shift_jis_line.whole().substr(shift_jis_line.piece_start[1]));
+  for (std::int32_t value : values) {
+    SCOPED_TRACE(value);
+    const std::string decimal = std::to_string(value);
+
+    memory_ = MemoryConsole{};
+    open(kUtf8Pipe);
+    console_write(kPrimeLine, value);
+    console_write(kMatchLine, value, -(value / 2));
+    EXPECT_TRUE(console_close());
+    EXPECT_EQ(memory_.output, decimal + "は素数です。\n該当：" + decimal + " × " +
+                                  std::to_string(-(value / 2)) + "\n");
+
+    memory_ = MemoryConsole{};
+    open(kPipe);
+    console_write(kPrimeLine, value);
+    EXPECT_TRUE(console_close());
+    EXPECT_EQ(memory_.output, decimal + shift_jis_tail);
+  }
+}
+
+TEST_F(ConsoleTest, PlaceholdersWithoutValueShowZero) {
+  open(kUtf8Pipe);
+  console_write(kMatchLine);
+  console_write(kMatchLine, 5);
+  console_write(kSummary);
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(memory_.output, "該当：0 × 0\n該当：5 × 0\n\n＝解析終了＝\n0個の該当がありました。\n");
+}
+
+TEST_F(ConsoleTest, LimitsFillBothPlaceholders) {
+  open(kUtf8Pipe);
+  console_write(kMatchLine, INT32_MIN, INT32_MAX);
+  console_write(kElapsedLine, 0);
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(memory_.output, "該当：-2147483648 × 2147483647\n解析時間：0秒\n");
+}
+
+struct RepeatCase {
+  char c;
+  std::uint64_t count;
+};
+
+TEST_F(ConsoleTest, WritesExactlyTheCountOfRepeatedCharacters) {
+  const RepeatCase cases[] = {
+      {'.', 0},     {'.', 1},     {'.', 65535},     {'.', 65536},
+      {'.', 65537}, {'x', 70000}, {'.', 3 * 65536}, {'.', 5 * 1048576 + 3},
+  };
+  for (ConsoleMode mode : {kPipe, kTerminal}) {
+    for (const RepeatCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "'" << c.c << "' x " << c.count
+                                      << (mode.immediate ? " at a terminal" : " to a pipe"));
+      memory_ = MemoryConsole{};
+      open(mode);
+      console_write(kPrompt);
+      console_write_repeated(c.c, c.count);
+      console_write(kWaitLine);
+      EXPECT_TRUE(console_close());
+      EXPECT_EQ(memory_.output,
+                shift_jis_of(kPrompt) + std::string(c.count, c.c) + shift_jis_of(kWaitLine));
+      // The run goes out in large writes, not one per character.
+      EXPECT_LE(memory_.write_calls, c.count / 65536 + 4);
+    }
+  }
+}
+
+TEST_F(ConsoleTest, WaitReadsAgainAfterEndOfInputMetReadingTheNumber) {
+  memory_.reads = {"12", "", "x\n"};
+  open();
+  EXPECT_EQ(console_read_number(), 12);
+  console_drop_read_ahead();
+  EXPECT_EQ(memory_.read_calls, 2u);
+  console_wait_for_line();
+  EXPECT_EQ(memory_.read_calls, 3u);
+  EXPECT_TRUE(memory_.reads.empty());
+}
+
+TEST_F(ConsoleTest, LineEndAfterTheNumberDoesNotEndTheWait) {
+  memory_.reads = {"12\n", "\n"};
+  open();
+  EXPECT_EQ(console_read_number(), 12);
+  console_drop_read_ahead();
+  console_wait_for_line();
+  EXPECT_EQ(memory_.read_calls, 2u);
+  EXPECT_TRUE(memory_.reads.empty());
+}
+
+TEST_F(ConsoleTest, DropTakesOnlyWhatWasReadAhead) {
+  memory_.reads = {"12 34\n", "56\n"};
+  open();
+  EXPECT_EQ(console_read_number(), 12);
+  console_drop_read_ahead();
+  EXPECT_EQ(console_read_number(), 56);  // the later piece stays
+
+  MemoryConsole kept;
+  kept.reads = {"12 34\n", "56\n"};
+  open_memory_console(&kept, kPipe);
+  EXPECT_EQ(console_read_number(), 12);
+  EXPECT_EQ(console_read_number(), 34);  // without the drop, the rest is there
+}
+
+TEST_F(ConsoleTest, LineTypedDuringTheSweepEndsTheWait) {
+  memory_.reads = {"12 and more\n", "typed ahead\n", "later\n"};
+  open();
+  EXPECT_EQ(console_read_number(), 12);
+  console_drop_read_ahead();
+  console_wait_for_line();
+  EXPECT_EQ(memory_.read_calls, 2u);
+  ASSERT_EQ(memory_.reads.size(), 1u);
+  EXPECT_EQ(memory_.reads.front(), "later\n");
+}
+
+TEST_F(ConsoleTest, WaitTakesInTheWholeReadThatEndsIt) {
+  memory_.reads = {"1\n", "abc 9\n", "7\n"};
+  open();
+  EXPECT_EQ(console_read_number(), 1);
+  console_drop_read_ahead();
+  console_wait_for_line();
+  EXPECT_EQ(console_read_number(), 7);
+}
+
+TEST_F(ConsoleTest, WaitUsesInputStillHeldWithoutReading) {
+  memory_.reads = {"1 x\n", "7\n"};
+  open();
+  EXPECT_EQ(console_read_number(), 1);
+  console_wait_for_line();  // " x\n" is held: no read
+  EXPECT_EQ(memory_.read_calls, 1u);
+  EXPECT_EQ(console_read_number(), 7);
+}
+
+TEST_F(ConsoleTest, WaitAtTheEndOfInputReturnsAtOnce) {
+  open();
+  console_wait_for_line();
+  EXPECT_EQ(memory_.read_calls, 1u);
+}
+
+TEST_F(ConsoleTest, InterruptedReadsAndWritesAreRetried) {
+  for (ConsoleMode mode : {kPipe, kTerminal}) {
+    SCOPED_TRACE(mode.immediate ? "terminal" : "pipe");
+    memory_ = MemoryConsole{};
+    memory_.interrupt_calls = true;
+    memory_.reads = {"4", "2\n", "\n"};
+    open(mode);
+    console_write(kPrompt);
+    EXPECT_EQ(console_read_number(), 42);
+    console_write(kSummary, 1);
+    console_write_repeated('.', 200000);
+    console_drop_read_ahead();
+    console_wait_for_line();
+    EXPECT_TRUE(console_close());
+    EXPECT_EQ(memory_.read_calls, 3u);
+    EXPECT_TRUE(memory_.reads.empty());
+    std::string summary(kSummary.text.shift_jis.whole());
+    summary.replace(summary.find("%d"), 2, "1");
+    EXPECT_EQ(memory_.output, shift_jis_of(kPrompt) + summary + std::string(200000, '.'));
+    EXPECT_EQ(memory_.diagnostic, "");
+  }
+}
+
+TEST_F(ConsoleTest, ShortWritesAreContinued) {
+  memory_.most_bytes_per_write = 3;
+  open(kTerminal);
+  console_write(kBanner);
+  console_write(kMatchLine, -2147483647 - 1, 2147483647);
+  console_write_repeated('.', 70000);
+  EXPECT_TRUE(console_close());
+  MemoryConsole whole;
+  open_memory_console(&whole, kTerminal);
+  console_write(kBanner);
+  console_write(kMatchLine, -2147483647 - 1, 2147483647);
+  console_write_repeated('.', 70000);
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(memory_.output, whole.output);
+  for (std::size_t size : memory_.write_sizes) EXPECT_LE(size, 3u);
+}
+
+TEST_F(ConsoleTest, FailedWriteStopsOutputAndFailsTheClose) {
+  memory_.write_errno = ENOSPC;
+  memory_.writes_before_failure = 1;
+  open(kPipe);
+  console_write(kPrompt);
+  console_write_repeated('.', 3 * 1048576);  // the prompt goes out, then a run fails
+  EXPECT_TRUE(console_has_failed());
+  console_write(kWaitLine);
+  console_write_repeated('.', 1048576);
+  EXPECT_FALSE(console_close());
+  EXPECT_EQ(memory_.write_calls, 2u);  // nothing is tried after the failure
+  EXPECT_EQ(memory_.output, shift_jis_of(kPrompt));
+  EXPECT_EQ(memory_.diagnostic, "zorkam: write error: No space left on device\n");
+}
+
+TEST_F(ConsoleTest, FailureOfHeldOutputShowsAtClose) {
+  memory_.write_errno = ENOSPC;
+  open(kPipe);
+  console_write(kBanner);
+  EXPECT_FALSE(console_has_failed());
+  EXPECT_FALSE(console_close());
+  EXPECT_TRUE(console_has_failed());
+  EXPECT_EQ(memory_.write_calls, 1u);
+  EXPECT_EQ(memory_.diagnostic, "zorkam: write error: No space left on device\n");
+}
+
+TEST_F(ConsoleTest, FailureAtTerminalShowsAtOnce) {
+  memory_.write_errno = EPIPE;
+  memory_.writes_before_failure = 2;
+  open(kTerminal);
+  console_write(kBanner);
+  console_write(kPrompt);
+  EXPECT_FALSE(console_has_failed());
+  console_write(kWaitLine);
+  EXPECT_TRUE(console_has_failed());
+  console_write(kSummary, 0);
+  EXPECT_FALSE(console_close());
+  EXPECT_EQ(memory_.write_calls, 3u);
+  EXPECT_EQ(memory_.diagnostic, "zorkam: write error: Broken pipe\n");
+}
+
+TEST_F(ConsoleTest, FailedReadCountsAsEndOfInput) {
+  memory_.read_errno = EISDIR;
+  open();
+  console_write(kPrompt);
+  EXPECT_EQ(console_read_number(), 0);
+  console_drop_read_ahead();
+  console_wait_for_line();
+  EXPECT_TRUE(console_close());
+  EXPECT_EQ(memory_.output, shift_jis_of(kPrompt));
+  EXPECT_EQ(memory_.diagnostic, "");
+}
+
+std::ptrdiff_t write_standard_error(void*, const char* bytes, std::size_t size) {
+  return write(STDERR_FILENO, bytes, size);
+}
+
+std::ptrdiff_t read_nothing(void*, char*, std::size_t) { return 0; }
+
+TEST(ConsoleDeathTest, AbandonedRunWritesHeldOutputAndReasonThenExitsWithOne) {
+  EXPECT_EXIT(
+      {
+        console_open(ConsoleIo{read_nothing, write_standard_error, write_standard_error, nullptr},
+                     kPipe);
+        console_write_repeated('x', 3);
+        console_abandon_run("out of memory");
+      },
+      testing::ExitedWithCode(1), "^xxxzorkam: out of memory\n$");
+}
+
+}  // namespace
