@@ -1,1 +1,84 @@
+// Time of the standard sweep and of the factorisation under it, on the
+// numbers that cost most: large primes, squares and products of primes near
+// 2^16, highly composite numbers and the largest 32-bit value.
+//
+//   cmake -S . -B build-bench -DZORKAM_BUILD_BENCHMARKS=ON -DZORKAM_BUILD_TESTS=OFF
+//   cmake --build build-bench && build-bench/bench/sweep_benchmark
+// (tools/bench/run does both and then measures the whole program.)
+
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/console.h"
+#include "search/divisors.h"
+#include "search/found_pairs.h"
+#include "search/sweep.h"
+
+namespace {
+
+constexpr std::int64_t kHardNumbers[] = {
+    2147483647,  // the largest prime below 2^31
+    4294967291,  // the largest prime below 2^32
+    4293001441,  // 65521^2, the square of the largest prime below 2^16
+    4292870399,  // 65521 * 65519, the two largest primes below 2^16
+    720720,      // highly composite: 240 divisors
+    73513440,    // 768 divisors
+    2095133040,  // 1600 divisors, the most below 2^31
+    3491888400,  // 1920 divisors, the most below 2^32
+    4294967295,  // 2^32 - 1 = 3 * 5 * 17 * 257 * 65537
+};
+
+std::ptrdiff_t no_input(void*, char*, std::size_t) { return 0; }
+
+// Takes every byte and keeps none, so that the figure is the sweep's own.
+std::ptrdiff_t discard(void*, const char* bytes, std::size_t size) {
+  benchmark::DoNotOptimize(bytes);
+  return static_cast<std::ptrdiff_t>(size);
+}
+
+void open_discarding_console() {
+  console_open(ConsoleIo{no_input, discard, discard, nullptr}, ConsoleMode{false, false});
+}
+
+void add_hard_numbers(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("n");
+  for (const std::int64_t n : kHardNumbers) benchmark->Arg(n);
+}
+
+std::uint32_t number_of(const benchmark::State& state) {
+  return static_cast<std::uint32_t>(state.range(0));
+}
+
+// One run's analysis as the program does it: a fresh register, the sweep
+// with its lines written to the console, the register given back (it
+// would grow from one iteration to the next otherwise).
+void BM_sweep_standard(benchmark::State& state) {
+  const std::uint32_t n = number_of(state);
+  open_discarding_console();
+  std::int32_t reported = 0;
+  for (auto _ : state) {
+    register_open();
+    reported = sweep_standard(n, 0, 0);
+    register_close();
+    benchmark::DoNotOptimize(reported);
+  }
+  state.counters["pairs"] = reported;
+}
+BENCHMARK(BM_sweep_standard)->Apply(add_hard_numbers);
+
+void BM_list_divisors(benchmark::State& state) {
+  const std::uint32_t n = number_of(state);
+  std::uint32_t divisors[kMostDivisors];
+  std::size_t count = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(n);
+    count = list_divisors(n, divisors);
+    benchmark::DoNotOptimize(divisors);
+  }
+  state.counters["divisors"] = static_cast<double>(count);
+}
+BENCHMARK(BM_list_divisors)->Apply(add_hard_numbers);
+
+}  // namespace

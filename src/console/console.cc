@@ -111,19 +111,13 @@ void end_of_text() {
   if (console.mode.immediate) flush_output();
 }
 
-// Appends a piece of a text in whole blocks: text bytes are padded, and
-// the buffer has room for the overshoot.
-void append_piece(const char* bytes, std::size_t size) {
-  if (console.write_error != 0) return;
-  if (size > kOutputCapacity - console.output_size) {
-    append(bytes, size);
-    return;
-  }
-  char* out = console.output + console.output_size;
+// Copies a piece of a text in whole blocks. Text bytes are padded, and
+// the caller makes sure the buffer has room for the overshoot.
+char* copy_piece(char* out, const char* bytes, std::size_t size) {
   for (std::size_t done = 0; done < size; done += kTextPadding) {
     std::memcpy(out + done, bytes + done, kTextPadding);
   }
-  console.output_size += size;
+  return out + size;
 }
 
 // "00" to "99", so that digits are made two at a time.
@@ -132,25 +126,33 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void append_decimal(std::int32_t value) {
-  char digits[2 * kTextPadding] = {};
-  char* const end = digits + kTextPadding;
-  char* start = end;
+// "-2147483648" is the longest value.
+constexpr std::size_t kLongestDecimal = 11;
+
+int decimal_digits(std::uint32_t magnitude) {
+  int digits = 1;
+  for (std::uint64_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
+  return digits;
+}
+
+// Writes value in decimal at out and returns the end.
+char* put_decimal(char* out, std::int32_t value) {
+  if (value < 0) *out++ = '-';
   // The magnitude as unsigned, so that INT32_MIN is no special case.
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char* const end = out + decimal_digits(magnitude);
+  char* at = end;
   for (; magnitude >= 100; magnitude /= 100) {
-    start -= 2;
-    std::memcpy(start, kDigitPairs + 2 * (magnitude % 100), 2);
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * (magnitude % 100), 2);
   }
   if (magnitude >= 10) {
-    start -= 2;
-    std::memcpy(start, kDigitPairs + 2 * magnitude, 2);
+    std::memcpy(at - 2, kDigitPairs + 2 * magnitude, 2);
   } else {
-    *--start = static_cast<char>('0' + magnitude);
+    at[-1] = static_cast<char>('0' + magnitude);
   }
-  if (value < 0) *--start = '-';
-  append_piece(start, static_cast<std::size_t>(end - start));
+  return end;
 }
 
 const TextForm& chosen_form(const ConsoleText& text) {
@@ -158,13 +160,21 @@ const TextForm& chosen_form(const ConsoleText& text) {
 }
 
 // Appends the text with its placeholders filled from `values`, in order.
+// Room is made once for the longest result, so a text is never split
+// between two writes.
 void append_filled(const ConsoleText& text, const std::int32_t* values) {
   const TextForm& form = chosen_form(text);
+  const std::size_t longest = form.size + kMostPlaceholders * kLongestDecimal;
+  if (longest > kOutputCapacity - console.output_size) flush_output();
+  if (console.write_error != 0) return;
+  char* out = console.output + console.output_size;
   for (int i = 0; i < form.placeholders; ++i) {
-    append_piece(form.bytes + form.piece_start[i], form.piece_size[i]);
-    append_decimal(values[i]);
+    out = copy_piece(out, form.bytes + form.piece_start[i], form.piece_size[i]);
+    out = put_decimal(out, values[i]);
   }
-  append_piece(form.bytes + form.piece_start[form.placeholders], form.piece_size[form.placeholders]);
+  const int last = form.placeholders;
+  out = copy_piece(out, form.bytes + form.piece_start[last], form.piece_size[last]);
+  console.output_size = static_cast<std::size_t>(out - console.output);
   end_of_text();
 }
 

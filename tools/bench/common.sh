@@ -1,0 +1,67 @@
+# shellcheck shell=bash
+# Shared by the measuring scripts in this folder; sourced, not run.
+#
+# Builds the program in Release into its own folder (build-bench, or
+# $ZORKAM_BENCH_BUILD), unless $ZORKAM names a program to measure instead.
+
+bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+bench_build=${ZORKAM_BENCH_BUILD:-$bench_root/build-bench}
+
+# The numbers that cost the analysis most, as unsigned 32-bit values.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+hard_numbers=(
+  2147483647  # the largest prime below 2^31
+  4294967291  # the largest prime below 2^32
+  4293001441  # 65521^2
+  4292870399  # 65521 * 65519
+  720720      # highly composite: 240 divisors
+  73513440    # 768 divisors
+  2095133040  # 1600 divisors
+  3491888400  # 1920 divisors
+  4294967295  # 2^32 - 1
+)
+
+# The program reads a signed 32-bit number and analyses its unsigned view:
+# the value to type for the unsigned value $1.
+as_typed() {
+  local n=$1
+  if ((n > 2147483647)); then n=$((n - 4294967296)); fi
+  echo "$n"
+}
+
+need() {
+  local tool=$1 package=$2
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$0: needs $tool (Debian package: $package)" >&2
+    exit 1
+  fi
+}
+
+# Configures the Release build folder, with the extra cmake options in the
+# array bench_options, and builds the targets given ("$@").
+bench_options=()
+build_targets() {
+  local generator=()
+  command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+  cmake -S "$bench_root" -B "$bench_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DZORKAM_BUILD_TESTS=OFF "${bench_options[@]}" >/dev/null
+  cmake --build "$bench_build" --parallel "$(nproc 2>/dev/null || echo 2)" --target "$@" \
+    >/dev/null
+}
+
+# Sets $zorkam to the program to measure, building it when needed.
+find_program_to_measure() {
+  if [[ -n ${ZORKAM:-} ]]; then
+    zorkam=$ZORKAM
+  else
+    build_targets zorkam
+    zorkam=$bench_build/zorkam
+  fi
+  [[ -x $zorkam ]] || { echo "$0: no program at $zorkam" >&2; exit 1; }
+}
+
+# A temporary folder for inputs and outputs, removed at exit.
+make_scratch() {
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+}
