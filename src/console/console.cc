@@ -168,7 +168,7 @@ void append_filled(const ConsoleText& text, const std::int32_t* values) {
   if (longest > kOutputCapacity - console.output_size) flush_output();
   if (console.write_error != 0) return;
   char* out = console.output + console.output_size;
-  for (int i = 0; i < form.placeholders; ++i) {
+  for (int i = 0; i < form.placeholders && i < kMostPlaceholders; ++i) {
     out = copy_piece(out, form.bytes + form.piece_start[i], form.piece_size[i]);
     out = put_decimal(out, values[i]);
   }

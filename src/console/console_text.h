@@ -68,7 +68,7 @@ struct StaticText {
   ShiftJisBytes<N + kTextPadding> shift_jis;
   ConsoleText text;  // refers to the two arrays above: never copy a StaticText
 
-  constexpr StaticText(const char (&literal)[N])
+  explicit constexpr StaticText(const char (&literal)[N])
       : shift_jis(encode_shift_jis<N + kTextPadding>(literal)), text{} {
     for (std::size_t i = 0; i < N; ++i) utf8[i] = literal[i];
     text = {console_text_detail::split_at_placeholders(utf8, N - 1),
@@ -77,6 +77,8 @@ struct StaticText {
   StaticText(const StaticText&) = delete;
   StaticText& operator=(const StaticText&) = delete;
 
+  // Implicit, so that a StaticText is passed wherever a text is expected.
+  // NOLINTNEXTLINE(google-explicit-constructor)
   constexpr operator const ConsoleText&() const { return text; }
 };
 

@@ -140,7 +140,8 @@ constexpr ShiftJisBytes<Capacity> encode_shift_jis(const char (&utf8)[N]) {
       out.bytes[out.size++] = utf8[at++];
       continue;
     }
-    const std::uint16_t code = shift_jis_detail::code_of(shift_jis_detail::decode_multibyte(utf8, &at));
+    const std::uint16_t code =
+        shift_jis_detail::code_of(shift_jis_detail::decode_multibyte(utf8, &at));
     out.bytes[out.size++] = static_cast<char>(code >> 8);
     out.bytes[out.size++] = static_cast<char>(code & 0xFF);
   }

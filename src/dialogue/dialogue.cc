@@ -11,7 +11,9 @@
 namespace {
 
 // 1 is no prime, although no pair multiplies out to it.
-bool is_declared_prime(std::int32_t number, std::int32_t count) { return count == 0 && number != 1; }
+bool is_declared_prime(std::int32_t number, std::int32_t count) {
+  return count == 0 && number != 1;
+}
 
 std::int32_t run_sweep(bool verbose_mode, std::int32_t number) {
   // A negative number is searched as its unsigned 32-bit view.

@@ -1,6 +1,8 @@
 #include "search/divisors.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -31,7 +33,7 @@ std::uint64_t multiply_mod(std::uint64_t x, std::uint64_t y, std::uint64_t m) { 
 std::uint64_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint64_t m) {
   std::uint64_t result = 1;
   for (base %= m; exponent != 0; exponent >>= 1) {
-    if (exponent & 1) result = multiply_mod(result, base, m);
+    if ((exponent & 1) != 0) result = multiply_mod(result, base, m);
     base = multiply_mod(base, base, m);
   }
   return result;
@@ -64,7 +66,11 @@ std::uint64_t distance(std::uint64_t x, std::uint64_t y) { return x > y ? x - y 
 std::uint32_t rho_divisor(std::uint32_t n, std::uint32_t c) {
   const auto step = [n, c](std::uint64_t x) { return (x * x + c) % n; };
   constexpr std::uint64_t kBatch = 32;  // differences multiplied per gcd
-  std::uint64_t y = 2, x = 2, saved = 2, product = 1, divisor = 1;
+  std::uint64_t y = 2;
+  std::uint64_t x = 2;
+  std::uint64_t saved = 2;
+  std::uint64_t product = 1;
+  std::uint64_t divisor = 1;
   for (std::uint64_t run = 1; divisor == 1; run *= 2) {
     x = y;
     for (std::uint64_t i = 0; i < run; ++i) y = step(y);
@@ -148,7 +154,9 @@ Factorisation factorise(std::uint32_t n) {
 std::size_t merge_scaled(const std::uint32_t* sorted, std::size_t sorted_count,
                          const std::uint32_t* base, std::size_t base_count, std::uint32_t scale,
                          std::uint32_t* out) {
-  std::size_t i = 0, j = 0, k = 0;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  std::size_t k = 0;
   while (i < sorted_count && j < base_count) {
     const std::uint32_t scaled = base[j] * scale;
     if (sorted[i] < scaled) {
@@ -174,10 +182,9 @@ bool is_prime(std::uint32_t n) {
   std::uint32_t odd_part = n - 1;
   int twos = 0;
   for (; odd_part % 2 == 0; odd_part /= 2) ++twos;
-  for (const std::uint32_t witness : kWitnesses) {
-    if (!passes_round(n, witness, odd_part, twos)) return false;
-  }
-  return true;
+  return std::all_of(std::begin(kWitnesses), std::end(kWitnesses), [&](std::uint32_t witness) {
+    return passes_round(n, witness, odd_part, twos);
+  });
 }
 
 std::size_t list_divisors(std::uint32_t n, std::uint32_t* divisors) {

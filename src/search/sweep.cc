@@ -108,8 +108,7 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
   return reported;
 }
 
-std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start,
-                           std::uint32_t second_start) {
+std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint32_t second_start) {
   const std::int64_t start_seconds = clock_seconds();
   const Walk walk{n, first_start, second_start};
   FactorPair matches[kMostDivisors];

@@ -19,12 +19,10 @@
 
 // Reports each match whose mirror (b, a) is not recorded yet, smaller
 // factor first; the first mirror met ends the walk at the end of its row.
-std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
-                            std::uint32_t second_start);
+std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start, std::uint32_t second_start);
 
 // Writes one progress dot per step of the walk through the row a = n and
 // reports every match, mirrors included, behind the dot of its step.
-std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start,
-                           std::uint32_t second_start);
+std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint32_t second_start);
 
 #endif  // ZORKAM_SEARCH_SWEEP_H_

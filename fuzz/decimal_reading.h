@@ -1,0 +1,44 @@
+// A plain reading of a decimal number the way "%d" takes it, written apart
+// from the console's reader so that the fuzzers can hold the two against
+// each other.
+
+#ifndef ZORKAM_FUZZ_DECIMAL_READING_H_
+#define ZORKAM_FUZZ_DECIMAL_READING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct DecimalReading {
+  std::int32_t value;
+  // Index of the first byte the reading did not use; text.size() when the
+  // reading ran into the end of the text and had to ask for more.
+  std::size_t end;
+};
+
+// Skips " \t\n\v\f\r", takes one optional sign and the ASCII digits after
+// it, from `text[from]` on. No digit gives 0; digits beyond the signed
+// 32-bit range give its nearest limit.
+inline DecimalReading read_decimal(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i < text.size() && std::string_view(" \t\n\v\f\r").find(text[i]) != std::string_view::npos) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Digits stop counting once the magnitude is past every 32-bit limit.
+  constexpr std::int64_t past_limits = std::int64_t{1} << 31;
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (magnitude <= past_limits) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < INT32_MIN) value = INT32_MIN;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return DecimalReading{static_cast<std::int32_t>(value), i};
+}
+
+#endif  // ZORKAM_FUZZ_DECIMAL_READING_H_

@@ -1,0 +1,74 @@
+// A console that the fuzzers point at memory, steered by the first bytes of
+// each fuzz input: how input is handed out read by read, where an end of
+// input falls, which writes are short, interrupted or failing, and how far
+// the clock moves during a sweep.
+
+#ifndef ZORKAM_FUZZ_SCRIPTED_CONSOLE_H_
+#define ZORKAM_FUZZ_SCRIPTED_CONSOLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the header of a fuzz input asks for. The header is the first
+// kScriptHeaderSize bytes (missing bytes count as 0); the rest is the input.
+//   byte 0: bit 0 UTF-8 texts, bit 1 immediate output, bit 2 verbose mode,
+//           bit 3 the end of input is a failing read, bit 4 every call first
+//           fails with EINTR, bit 5 a read hands out at most one line,
+//           bits 6-7 seconds the clock moves during a sweep
+//   byte 1: most bytes per read (0: no limit)
+//   byte 2: most bytes per write (0: no limit)
+//   byte 3: writes fail after byte 3 - 1 writes went through (0: never)
+//   bytes 4-5: big endian k; an end of input falls after k - 1 bytes of
+//           the input (0: none)
+inline constexpr std::size_t kScriptHeaderSize = 6;
+
+struct FuzzScript {
+  bool utf8;
+  bool immediate;
+  bool verbose;
+  bool end_as_read_error;
+  bool interrupt_calls;
+  bool line_per_read;
+  int clock_step;
+  std::size_t most_bytes_per_read;   // 0: no limit
+  std::size_t most_bytes_per_write;  // 0: no limit
+  bool writes_fail;
+  std::size_t writes_before_failure;
+  std::size_t input_break;  // where one end of input falls; npos for none
+  std::string_view input;
+
+  // The input up to the first end of input: all that a reading can see
+  // before the end stops it.
+  std::string_view before_first_end() const { return input.substr(0, input_break); }
+};
+
+FuzzScript decode_script(const std::uint8_t* data, std::size_t size);
+
+struct ScriptedRead {
+  std::size_t output_size;        // bytes of output written before the call
+  std::size_t delivered_before;   // input bytes handed out before the call
+  bool ended;                     // the call reported an end of input
+};
+
+struct ScriptedConsole {
+  explicit ScriptedConsole(const FuzzScript& chosen) : script(chosen) {}
+
+  FuzzScript script;
+  std::size_t delivered = 0;  // bytes of script.input handed out so far
+  bool break_passed = false;
+  bool interrupted_last = false;
+  std::size_t writes = 0;
+  bool write_failed = false;
+  std::string output;
+  std::string diagnostic;
+  std::vector<ScriptedRead> reads;  // every call that was not interrupted
+};
+
+// Points the process-wide console at `console`, in the mode its script
+// chooses, and sets the scripted clock's step.
+void open_scripted_console(ScriptedConsole* console);
+
+#endif  // ZORKAM_FUZZ_SCRIPTED_CONSOLE_H_

@@ -1,0 +1,57 @@
+#!/bin/bash
+# Under valgrind's memcheck, runs in both modes and with failing output give
+# back every node of the register and make no memory error. The program
+# must be linked dynamically: in a static one valgrind cannot see the heap
+# and finds "no leaks" whatever happens, so each run also checks that the
+# heap summary counts at least the register's nodes.
+#
+# Usage: memory_check.sh PROGRAM [sanitized]
+# Exits 77 (skipped) without valgrind, or for a program built with the
+# sanitizers, which valgrind cannot run and which check leaks themselves.
+
+# shellcheck source=tests/faults/fault_checks.sh
+. "$(dirname "$0")/fault_checks.sh"
+program=$1
+
+if [ "${2:-}" = sanitized ]; then
+  echo "memory check skipped: the program is built with the sanitizers"
+  exit 77
+fi
+if ! command -v valgrind >/dev/null; then
+  echo "memory check skipped: valgrind is not installed (apt-get install valgrind)"
+  exit 77
+fi
+
+# check_memory NAME INPUT NODES OUTPUT [-s]: NODES is the head plus one node
+# per recorded pair.
+check_memory() {
+  local name=$1 input=$2 nodes=$3 output=$4 option=${5:-} status=0
+  printf '%s\n' "$input" |
+    valgrind --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+      --error-exitcode=99 --log-file="$work/valgrind" "$program" ${option:+"$option"} >"$output" 2>/dev/null ||
+    status=$?
+  if [ "$status" -eq 99 ] || ! grep -q 'ERROR SUMMARY: 0 errors' "$work/valgrind"; then
+    fail "$name: valgrind found errors or leaks:"
+    grep -v '^==[0-9]*== *$' "$work/valgrind" | sed -n '5,24p' >&2
+    return
+  fi
+  local allocs frees
+  allocs=$(sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' "$work/valgrind" | tr -d ,)
+  frees=$(sed -n 's/.*allocs, \([0-9,]*\) frees.*/\1/p' "$work/valgrind" | tr -d ,)
+  if [ -z "$allocs" ] || [ "$allocs" -lt "$nodes" ] || [ "$allocs" != "$frees" ]; then
+    fail "$name: heap summary shows ${allocs:-no} allocations, ${frees:-no} frees; expected" \
+      "at least $nodes, all given back"
+    return
+  fi
+  pass "$name: $allocs blocks obtained and given back, no memory error (status $status)"
+}
+
+check_memory standard_12 12 4 "$work/output"
+check_memory standard_prime 7 1 "$work/output"
+check_memory standard_highly_composite 720720 121 "$work/output"
+check_memory verbose_12 12 5 "$work/output" -s
+check_memory verbose_0 0 2 "$work/output" -s
+check_memory failing_output_12 12 4 /dev/full
+check_memory failing_output_verbose_12 12 5 /dev/full -s
+
+finish
