@@ -1,1 +1,540 @@
+#include "search/sweep.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "literal_walk.h"
+#include "memory_console.h"
+#include "search/found_pairs.h"
+#include "search/sweep_texts.h"
+
+namespace {
+
+using Pair = std::pair<std::uint32_t, std::uint32_t>;
+using Walk = std::int32_t (*)(std::uint32_t n, std::uint32_t first_start,
+                              std::uint32_t second_start);
+
+struct Starts {
+  std::uint32_t first;
+  std::uint32_t second;
+};
+
+// What a walk or a sweep leaves behind.
+struct Outcome {
+  std::string output;
+  std::int32_t count = 0;
+  std::vector<Pair> recorded;
+};
+
+std::vector<Pair> recorded_pairs() {
+  std::vector<Pair> pairs;
+  for (const PairNode* node = pair_register; node->next != nullptr; node = node->next) {
+    pairs.emplace_back(node->first, node->second);
+  }
+  return pairs;
+}
+
+// A text as the console writes it: each "%d" or "%ld" in decimal.
+std::string filled(const ConsoleText& text, bool utf8, std::uint32_t first = 0,
+                   std::uint32_t second = 0) {
+  const std::string_view whole = utf8 ? text.utf8.whole() : text.shift_jis.whole();
+  const std::uint32_t values[] = {first, second};
+  std::string result;
+  int next_value = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (whole[i] != '%') {
+      result += whole[i];
+      continue;
+    }
+    result += std::to_string(values[next_value++]);
+    i += whole[i + 1] == 'l' ? 2 : 1;
+  }
+  return result;
+}
+
+std::string dots(std::uint64_t count) { return std::string(count, '.'); }
+
+// The bytes around the seconds of the elapsed-time line.
+struct ElapsedLine {
+  std::string before_seconds;
+  std::string after_seconds;
+};
+
+ElapsedLine elapsed_line_of(bool utf8) {
+  const std::string with_zero = filled(kElapsedLine, utf8, 0);
+  const std::size_t zero = with_zero.find('0');
+  return ElapsedLine{with_zero.substr(0, zero), with_zero.substr(zero + 1)};
+}
+
+// Takes the elapsed-time line off the end of `output`, giving its seconds.
+::testing::AssertionResult take_elapsed_line(std::string* output, const ElapsedLine& line,
+                                             std::int64_t* seconds) {
+  const std::string& out = *output;
+  const std::size_t after = line.after_seconds.size();
+  if (out.size() < after || out.compare(out.size() - after, after, line.after_seconds) != 0) {
+    return ::testing::AssertionFailure() << "the output does not end with the elapsed-time line";
+  }
+  const std::size_t digits_end = out.size() - after;
+  std::size_t digits_start = digits_end;
+  while (digits_start > 0 && out[digits_start - 1] >= '0' && out[digits_start - 1] <= '9') {
+    --digits_start;
+  }
+  const std::size_t before = line.before_seconds.size();
+  if (digits_start == digits_end || digits_start < before ||
+      out.compare(digits_start - before, before, line.before_seconds) != 0) {
+    return ::testing::AssertionFailure() << "no seconds in the elapsed-time line";
+  }
+  *seconds = std::stoll(out.substr(digits_start, digits_end - digits_start));
+  output->resize(digits_start - before);
+  return ::testing::AssertionSuccess();
+}
+
+// The whole seconds a monotonic clock shows over a run that took `took`:
+// never negative, and at most one more than the full seconds that passed.
+void expect_elapsed_seconds_fit(std::int64_t seconds, std::chrono::steady_clock::duration took) {
+  EXPECT_GE(seconds, 0);
+  EXPECT_LE(seconds, std::chrono::duration_cast<std::chrono::seconds>(took).count() + 1);
+}
+
+// Equal bytes, or where they first differ, with a little context.
+::testing::AssertionResult same_bytes(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  const auto mismatch =
+      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  const std::size_t at = static_cast<std::size_t>(mismatch.first - expected.begin());
+  const std::size_t from = at < 24 ? 0 : at - 24;
+  return ::testing::AssertionFailure()
+         << "sizes " << expected.size() << " and " << actual.size() << ", first difference at "
+         << at << ":\n  expected ..." << ::testing::PrintToString(expected.substr(from, 48))
+         << "\n  actual   ..." << ::testing::PrintToString(actual.substr(from, 48));
+}
+
+// Factor pairs by trial, independently of the sweeps' own factorisation:
+// every (d, n / d) with 2 <= d <= n / d, in increasing order of d.
+std::vector<Pair> pairs_by_trial(std::uint32_t n) {
+  std::vector<Pair> pairs;
+  for (std::uint64_t d = 2; d * d <= n; ++d) {
+    if (n % d == 0) pairs.emplace_back(static_cast<std::uint32_t>(d), n / d);
+  }
+  return pairs;
+}
+
+// Every ordered pair (a, n / a) with a >= 2 and n / a >= 2, in increasing a.
+std::vector<Pair> ordered_pairs_by_trial(std::uint32_t n) {
+  const std::vector<Pair> unordered = pairs_by_trial(n);
+  std::vector<Pair> pairs = unordered;
+  for (auto it = unordered.rbegin(); it != unordered.rend(); ++it) {
+    if (it->first != it->second) pairs.emplace_back(it->second, it->first);
+  }
+  return pairs;
+}
+
+// The register and a console in memory, for each test; helpers that run a
+// walk from a fresh register and console and collect what it left.
+class SweepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    register_open();
+    open_console();
+  }
+
+  void TearDown() override { register_close(); }
+
+  void use_utf8() {
+    utf8_ = true;
+    elapsed_line_ = elapsed_line_of(true);
+    open_console();
+  }
+
+  void open_console() {
+    memory_ = MemoryConsole{};
+    open_memory_console(&memory_, ConsoleMode{false, utf8_});
+  }
+
+  void reopen_register(const std::vector<Pair>& earlier) {
+    register_close();
+    register_open();
+    for (const Pair& pair : earlier) register_record(pair.first, pair.second);
+  }
+
+  Outcome run(Walk walk, std::uint32_t n, Starts starts, const std::vector<Pair>& earlier = {}) {
+    reopen_register(earlier);
+    open_console();
+    Outcome outcome;
+    outcome.count = walk(n, starts.first, starts.second);
+    EXPECT_TRUE(console_close());
+    outcome.output = std::move(memory_.output);
+    outcome.recorded = recorded_pairs();
+    return outcome;
+  }
+
+  // Runs a sweep and takes its elapsed-time line off the output.
+  Outcome run_sweep(Walk sweep, std::uint32_t n, Starts starts,
+                    const std::vector<Pair>& earlier = {}) {
+    const auto started = std::chrono::steady_clock::now();
+    Outcome outcome = run(sweep, n, starts, earlier);
+    const auto took = std::chrono::steady_clock::now() - started;
+    std::int64_t seconds = -1;
+    EXPECT_TRUE(take_elapsed_line(&outcome.output, elapsed_line_, &seconds));
+    expect_elapsed_seconds_fit(seconds, took);
+    return outcome;
+  }
+
+  // The sweep leaves the bytes, count and register of the literal walk.
+  void expect_walks_alike(Walk sweep, Walk literal, std::uint32_t n, Starts starts,
+                          const std::vector<Pair>& earlier = {}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "n = " << n << ", starts " << starts.first << ", " << starts.second << ", "
+                 << earlier.size() << " pairs recorded before");
+    const Outcome expected = run(literal, n, starts, earlier);
+    const Outcome actual = run_sweep(sweep, n, starts, earlier);
+    EXPECT_TRUE(same_bytes(expected.output, actual.output));
+    EXPECT_EQ(expected.count, actual.count);
+    EXPECT_EQ(expected.recorded, actual.recorded);
+  }
+
+  std::string match_lines(const std::vector<Pair>& pairs) const {
+    std::string lines;
+    for (const Pair& pair : pairs) lines += filled(kMatchLine, utf8_, pair.first, pair.second);
+    return lines;
+  }
+
+  // The verbose output for the starts 0 and 0 (without the elapsed-time
+  // line): the match at (a, b) follows dot number a * (n + 1) + b + 1.
+  std::string verbose_output(std::uint32_t n, const std::vector<Pair>& matches) const {
+    const std::uint64_t row = std::uint64_t{n} + 1;
+    std::string output;
+    std::uint64_t written = 0;
+    for (const Pair& match : matches) {
+      const std::uint64_t step = match.first * row + match.second + 1;
+      output += dots(step - written);
+      output += filled(kVerboseMatchLine, utf8_, match.first, match.second);
+      written = step;
+    }
+    return output + dots(row * row - written);
+  }
+
+  MemoryConsole memory_;
+  bool utf8_ = false;
+  ElapsedLine elapsed_line_ = elapsed_line_of(false);
+};
+
+constexpr Starts kFromZero{0, 0};
+
+TEST_F(SweepTest, StandardSweepReportsTheDocumentedCases) {
+  use_utf8();
+  struct Case {
+    std::uint32_t n;
+    std::string lines;
+    std::int32_t count;
+    std::vector<Pair> recorded;
+  };
+  const Case cases[] = {
+      {12, "該当：2 × 6\n該当：3 × 4\n", 2, {{2, 6}, {3, 4}, {4, 3}}},
+      {36,
+       "該当：2 × 18\n該当：3 × 12\n該当：4 × 9\n該当：6 × 6\n",
+       4,
+       {{2, 18}, {3, 12}, {4, 9}, {6, 6}, {9, 4}}},
+      {9, "該当：3 × 3\n", 1, {{3, 3}}},
+      {4, "該当：2 × 2\n", 1, {{2, 2}}},
+      {7, "", 0, {}},
+      {0, "該当：0 × 0\n", 1, {{0, 0}}},
+      {1, "", 0, {}},
+  };
+  elapsed_line_ = ElapsedLine{"解析時間：", "秒\n"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const Outcome outcome = run_sweep(sweep_standard, c.n, kFromZero);
+    EXPECT_EQ(c.lines, outcome.output);
+    EXPECT_EQ(c.count, outcome.count);
+    EXPECT_EQ(c.recorded, outcome.recorded);
+  }
+}
+
+TEST_F(SweepTest, StandardSweepWritesShiftJisLines) {
+  elapsed_line_ = ElapsedLine{"\x89\xf0\x90\xcd\x8e\x9e\x8a\xd4\x81\x46", "\x95\x62\n"};
+  const Outcome outcome = run_sweep(sweep_standard, 12, kFromZero);
+  EXPECT_EQ(
+      "\x8a\x59\x93\x96\x81\x46"
+      "2 \x81\x7e 6\n"
+      "\x8a\x59\x93\x96\x81\x46"
+      "3 \x81\x7e 4\n",
+      outcome.output);
+}
+
+TEST_F(SweepTest, VerboseSweepReportsTheDocumentedCases) {
+  use_utf8();
+  elapsed_line_ = ElapsedLine{"解析時間：", "秒\n"};
+  Outcome outcome = run_sweep(sweep_verbose, 12, kFromZero);
+  EXPECT_EQ(dots(33) + "該当：\t2 * 6\n" + dots(11) + "該当：\t3 * 4\n" + dots(12) +
+                "該当：\t4 * 3\n" + dots(25) + "該当：\t6 * 2\n" + dots(88),
+            outcome.output);
+  EXPECT_EQ(4, outcome.count);
+  EXPECT_EQ((std::vector<Pair>{{2, 6}, {3, 4}, {4, 3}, {6, 2}}), outcome.recorded);
+
+  outcome = run_sweep(sweep_verbose, 6, kFromZero);
+  EXPECT_EQ(dots(18) + "該当：\t2 * 3\n" + dots(6) + "該当：\t3 * 2\n" + dots(25), outcome.output);
+  EXPECT_EQ(2, outcome.count);
+
+  const std::vector<Pair> pairs_of_36 = {{2, 18}, {3, 12}, {4, 9}, {6, 6},
+                                         {9, 4},  {12, 3}, {18, 2}};
+  outcome = run_sweep(sweep_verbose, 36, kFromZero);
+  EXPECT_TRUE(same_bytes(verbose_output(36, pairs_of_36), outcome.output));
+  EXPECT_EQ(37u * 37u, static_cast<std::size_t>(
+                           std::count(outcome.output.begin(), outcome.output.end(), '.')));
+  EXPECT_EQ(7, outcome.count);
+  EXPECT_EQ(pairs_of_36, outcome.recorded);
+}
+
+TEST_F(SweepTest, StandardSweepWalksLikeTheLiteralWalk) {
+  for (std::uint32_t n = 0; n <= 3000 && !HasFailure(); ++n) {
+    expect_walks_alike(sweep_standard, literal_standard_walk, n, kFromZero);
+  }
+}
+
+TEST_F(SweepTest, VerboseSweepWalksLikeTheLiteralWalk) {
+  for (std::uint32_t n = 0; n <= 500 && !HasFailure(); ++n) {
+    expect_walks_alike(sweep_verbose, literal_verbose_walk, n, kFromZero);
+  }
+}
+
+TEST_F(SweepTest, SweepsWalkLikeTheLiteralWalksFromEveryStart) {
+  for (std::uint32_t n = 0; n <= 24 && !HasFailure(); ++n) {
+    for (std::uint32_t first = 0; first <= n + 2; ++first) {
+      for (std::uint32_t second = 0; second <= n + 2; ++second) {
+        expect_walks_alike(sweep_standard, literal_standard_walk, n, {first, second});
+        expect_walks_alike(sweep_verbose, literal_verbose_walk, n, {first, second});
+      }
+    }
+  }
+}
+
+TEST_F(SweepTest, SweepsWalkLikeTheLiteralWalksFromRandomStarts) {
+  std::mt19937 random(1234);
+  for (int i = 0; i < 1500 && !HasFailure(); ++i) {
+    const std::uint32_t n = std::uniform_int_distribution<std::uint32_t>(0, 400)(random);
+    std::uniform_int_distribution<std::uint32_t> start(0, n + 2);
+    const Starts starts{start(random), start(random)};
+    expect_walks_alike(sweep_standard, literal_standard_walk, n, starts);
+    if (n <= 150) expect_walks_alike(sweep_verbose, literal_verbose_walk, n, starts);
+  }
+  // Starts far beyond the number.
+  for (const std::uint32_t far : {1000u, 2147483648u, 4294967295u}) {
+    for (const std::uint32_t n : {0u, 1u, 12u, 36u}) {
+      expect_walks_alike(sweep_standard, literal_standard_walk, n, {far, 0});
+      expect_walks_alike(sweep_standard, literal_standard_walk, n, {0, far});
+      expect_walks_alike(sweep_standard, literal_standard_walk, n, {2, far});
+      expect_walks_alike(sweep_verbose, literal_verbose_walk, n, {far, far});
+      expect_walks_alike(sweep_verbose, literal_verbose_walk, n, {0, far});
+      expect_walks_alike(sweep_verbose, literal_verbose_walk, n, {3, far});
+    }
+  }
+}
+
+// Pairs recorded before a sweep can be mirrors of what it meets.
+TEST_F(SweepTest, SweepsWalkLikeTheLiteralWalksAfterEarlierRecords) {
+  std::mt19937 random(99);
+  for (int i = 0; i < 1500 && !HasFailure(); ++i) {
+    const std::uint32_t n = std::uniform_int_distribution<std::uint32_t>(0, 200)(random);
+    std::vector<Pair> candidates = ordered_pairs_by_trial(n);
+    candidates.push_back({0, 0});
+    candidates.push_back({1, n});
+    candidates.push_back({n + 1, 2});
+    std::vector<Pair> earlier;
+    const int earlier_count = std::uniform_int_distribution<int>(1, 4)(random);
+    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
+    for (int k = 0; k < earlier_count; ++k) earlier.push_back(candidates[pick(random)]);
+    std::uniform_int_distribution<std::uint32_t> start(0, 3);
+    const Starts starts{start(random), start(random)};
+    expect_walks_alike(sweep_standard, literal_standard_walk, n, starts, earlier);
+    if (n <= 100) expect_walks_alike(sweep_verbose, literal_verbose_walk, n, starts, earlier);
+  }
+}
+
+// Reads back the factors of the standard match lines that make up all of
+// `output`; false when anything else is there.
+bool read_match_lines(std::string_view output,
+                      std::vector<std::pair<std::uint64_t, std::uint64_t>>* pairs) {
+  // The line around its two placeholders: "%ld" each.
+  const std::string_view form = kMatchLine.text.shift_jis.whole();
+  const std::size_t first = form.find("%ld");
+  const std::size_t second = form.find("%ld", first + 3);
+  const std::string_view pieces[] = {
+      form.substr(0, first), form.substr(first + 3, second - first - 3), form.substr(second + 3)};
+  const auto take = [&output](std::string_view piece) {
+    if (output.substr(0, piece.size()) != piece) return false;
+    output.remove_prefix(piece.size());
+    return true;
+  };
+  const auto take_number = [&output](std::uint64_t* value) {
+    std::size_t digits = 0;
+    *value = 0;
+    for (; digits < output.size() && digits < 11 && output[digits] >= '0' && output[digits] <= '9';
+         ++digits) {
+      *value = *value * 10 + static_cast<std::uint64_t>(output[digits] - '0');
+    }
+    output.remove_prefix(digits);
+    return digits > 0;
+  };
+  while (!output.empty()) {
+    std::uint64_t a = 0, b = 0;
+    if (!take(pieces[0]) || !take_number(&a) || !take(pieces[1]) || !take_number(&b) ||
+        !take(pieces[2])) {
+      return false;
+    }
+    pairs->emplace_back(a, b);
+  }
+  return true;
+}
+
+// Numbers far too large for the literal walk: the reported pairs are
+// exactly the factor pairs found by trial, and the register ends with the
+// first mirror, from the row of the smallest first factor above the root.
+TEST_F(SweepTest, StandardSweepReportsEachFactorPairOfLargeNumbersOnce) {
+  const std::uint32_t numbers[] = {
+      2147483647u,  // 2^31 - 1, prime
+      2147483629u,  // prime
+      4294967291u,  // the largest 32-bit prime
+      4294967279u,  // prime
+      4294967295u,  // 2^32 - 1, the number -1
+      4294967294u,  // 2 * (2^31 - 1), the number -2
+      2147483648u,  // 2^31, the number -2^31
+      4293001441u,  // 65521^2
+      4292870399u,  // 65521 * 65519
+      4294049777u,  // 65521 * 65537
+      4294836225u,  // 65535^2
+      3215031751u,  // 151 * 751 * 28351
+      3491888400u,  // 1920 divisors
+      2095133040u,  // 1600 divisors
+      1000000007u,  // prime
+      999999999u,
+  };
+  for (const std::uint32_t n : numbers) {
+    SCOPED_TRACE(n);
+    const std::vector<Pair> pairs = pairs_by_trial(n);
+    const Outcome outcome = run_sweep(sweep_standard, n, kFromZero);
+    EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), outcome.count);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reported;
+    ASSERT_TRUE(read_match_lines(outcome.output, &reported));
+    EXPECT_EQ(pairs.size(), reported.size());
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+      const auto [a, b] = reported[i];
+      EXPECT_EQ(std::uint64_t{n}, a * b) << a << " x " << b;
+      EXPECT_LE(a, b);
+      if (i > 0) {
+        EXPECT_LT(reported[i - 1].first, a);
+      }
+    }
+    EXPECT_TRUE(same_bytes(match_lines(pairs), outcome.output));
+    std::vector<Pair> recorded = pairs;
+    const auto below_root = std::find_if(pairs.rbegin(), pairs.rend(),
+                                         [](const Pair& p) { return p.first != p.second; });
+    if (below_root != pairs.rend()) recorded.emplace_back(below_root->second, below_root->first);
+    EXPECT_EQ(recorded, outcome.recorded);
+  }
+}
+
+// Output kept as the texts between runs of dots and the number of dots
+// before each, so that a hundred million dots need no memory.
+struct DotCounter {
+  struct Text {
+    std::uint64_t dots_before;
+    std::string bytes;
+    bool operator==(const Text& other) const {
+      return dots_before == other.dots_before && bytes == other.bytes;
+    }
+  };
+  std::uint64_t dots = 0;
+  std::vector<Text> texts;
+  bool in_text = false;
+};
+
+void PrintTo(const DotCounter::Text& text, std::ostream* out) {
+  *out << text.dots_before << " dots, then " << ::testing::PrintToString(text.bytes);
+}
+
+std::ptrdiff_t count_dots(void* context, const char* bytes, std::size_t size) {
+  auto* counter = static_cast<DotCounter*>(context);
+  const char* const end = bytes + size;
+  for (const char* at = bytes; at != end;) {
+    const char* const run_end = std::find_if(at, end, [](char c) { return c != '.'; });
+    if (run_end != at) {
+      counter->dots += static_cast<std::uint64_t>(run_end - at);
+      counter->in_text = false;
+      at = run_end;
+      continue;
+    }
+    const char* const text_end = std::find(at, end, '.');
+    if (!counter->in_text) counter->texts.push_back({counter->dots, ""});
+    counter->texts.back().bytes.append(at, text_end);
+    counter->in_text = true;
+    at = text_end;
+  }
+  return static_cast<std::ptrdiff_t>(size);
+}
+
+std::ptrdiff_t no_input(void*, char*, std::size_t) { return 0; }
+
+TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
+  for (const std::uint32_t n : {9999u, 9973u, 10000u}) {
+    SCOPED_TRACE(n);
+    reopen_register({});
+    DotCounter counter;
+    console_open(ConsoleIo{no_input, count_dots, count_dots, &counter}, ConsoleMode{false, false});
+    const auto started = std::chrono::steady_clock::now();
+    const std::int32_t count = sweep_verbose(n, 0, 0);
+    ASSERT_TRUE(console_close());
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    const std::vector<Pair> pairs = ordered_pairs_by_trial(n);
+    EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), count);
+    EXPECT_EQ(pairs, recorded_pairs());
+    const std::uint64_t all_steps = (std::uint64_t{n} + 1) * (std::uint64_t{n} + 1);
+    EXPECT_EQ(all_steps, counter.dots);
+
+    std::vector<DotCounter::Text> expected;
+    for (const Pair& pair : pairs) {
+      expected.push_back({std::uint64_t{pair.first} * (n + 1) + pair.second + 1,
+                          filled(kVerboseMatchLine, false, pair.first, pair.second)});
+    }
+    ASSERT_FALSE(counter.texts.empty());
+    DotCounter::Text last = counter.texts.back();
+    counter.texts.pop_back();
+    EXPECT_EQ(expected, counter.texts);
+    EXPECT_EQ(all_steps, last.dots_before);
+    std::int64_t seconds = -1;
+    EXPECT_TRUE(take_elapsed_line(&last.bytes, elapsed_line_of(false), &seconds));
+    EXPECT_EQ("", last.bytes);
+    expect_elapsed_seconds_fit(seconds, took);
+  }
+}
+
+// Past some ten thousand, (n + 1)^2 dots are too many to write; with the output
+// failing from the first write, the count and the register are still the
+// walk's: every ordered pair, mirrors included.
+TEST_F(SweepTest, VerboseSweepCountsEveryOrderedPairOfLargeNumbers) {
+  for (const std::uint32_t n : {2147483647u, 4294967291u, 4294967295u, 4293001441u, 4292870399u,
+                                3491888400u, 2095133040u, 2147483648u}) {
+    SCOPED_TRACE(n);
+    reopen_register({});
+    open_console();
+    memory_.write_errno = EPIPE;
+    const std::int32_t count = sweep_verbose(n, 0, 0);
+    EXPECT_FALSE(console_close());
+    const std::vector<Pair> pairs = ordered_pairs_by_trial(n);
+    EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), count);
+    EXPECT_EQ(pairs, recorded_pairs());
+  }
+}
+
+}  // namespace
