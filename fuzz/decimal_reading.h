@@ -21,7 +21,8 @@ struct DecimalReading {
 // 32-bit range give its nearest limit.
 inline DecimalReading read_decimal(std::string_view text, std::size_t from) {
   std::size_t i = from;
-  while (i < text.size() && std::string_view(" \t\n\v\f\r").find(text[i]) != std::string_view::npos) {
+  while (i < text.size() &&
+         std::string_view(" \t\n\v\f\r").find(text[i]) != std::string_view::npos) {
     ++i;
   }
   bool negative = false;

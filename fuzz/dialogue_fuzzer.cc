@@ -74,7 +74,9 @@ std::vector<Pair> standard_pairs(std::uint32_t n) {
   return pairs;
 }
 
-std::string decimal(std::uint32_t factor) { return std::to_string(static_cast<std::int32_t>(factor)); }
+std::string decimal(std::uint32_t factor) {
+  return std::to_string(static_cast<std::int32_t>(factor));
+}
 
 // The sweep's lines without its elapsed-time line; `count` gets the number
 // of reported pairs.
@@ -104,8 +106,9 @@ std::string sweep_lines(std::uint32_t n, bool verbose, std::int32_t* count) {
 std::string banner() {
   const std::string_view text = static_cast<const ConsoleText&>(kBanner).utf8.whole();
   fuzz_require(text.rfind("ゾルカム １．０\n", 0) == 0, "the banner starts with the title line");
-  fuzz_require(std::count(text.begin(), text.end(), '\n') == 3 && text.substr(text.size() - 2) == "\n\n",
-               "the banner is three lines, the last empty");
+  fuzz_require(
+      std::count(text.begin(), text.end(), '\n') == 3 && text.substr(text.size() - 2) == "\n\n",
+      "the banner is three lines, the last empty");
   return std::string(text);
 }
 
@@ -132,7 +135,8 @@ std::string to_shift_jis(const std::string& utf8) {
   std::size_t out_left = out.size();
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   const std::size_t converted = iconv(converter, &in_bytes, &in_left, &out_bytes, &out_left);
-  fuzz_require(converted != static_cast<std::size_t>(-1) && in_left == 0, "iconv converts the texts");
+  fuzz_require(converted != static_cast<std::size_t>(-1) && in_left == 0,
+               "iconv converts the texts");
   out.resize(out.size() - out_left);
   return out;
 }
@@ -145,6 +149,9 @@ void check_failed_run(const ScriptedConsole& console, int status, const std::str
   const std::string& line = console.diagnostic;
   fuzz_require(!line.empty() && line.find('\n') == line.size() - 1, "one line reports the failure");
   fuzz_require(line.find(std::strerror(EPIPE)) != std::string::npos, "the line names the failure");
+  for (const ScriptedRead& read : console.reads) {
+    fuzz_require(!read.after_failed_write, "no input is read once output has failed");
+  }
 }
 
 void check_reads(const ScriptedConsole& console, std::size_t prompt_end, std::size_t dialogue_end) {

@@ -15,7 +15,8 @@ namespace {
 
 std::size_t ended_reads_since(const ScriptedConsole& console, std::size_t first) {
   std::size_t ended = 0;
-  for (std::size_t i = first; i < console.reads.size(); ++i) ended += console.reads[i].ended ? 1 : 0;
+  for (std::size_t i = first; i < console.reads.size(); ++i)
+    ended += console.reads[i].ended ? 1 : 0;
   return ended;
 }
 

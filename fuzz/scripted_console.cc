@@ -35,7 +35,8 @@ std::ptrdiff_t read_script(void* context, char* buffer, std::size_t size) {
   const bool before_break = !console->break_passed && script.input_break != std::string_view::npos;
   const std::size_t segment_end = before_break ? script.input_break : script.input.size();
   const bool ended = console->delivered == segment_end;
-  console->reads.push_back(ScriptedRead{console->output.size(), console->delivered, ended});
+  console->reads.push_back(
+      ScriptedRead{console->output.size(), console->delivered, ended, console->write_failed});
   if (ended) {
     if (before_break) console->break_passed = true;
     return report_end(*console);
@@ -96,8 +97,8 @@ FuzzScript decode_script(const std::uint8_t* data, std::size_t size) {
   script.most_bytes_per_write = header[2];
   script.writes_fail = header[3] != 0;
   script.writes_before_failure = header[3] != 0 ? header[3] - 1u : 0;
-  script.input = std::string_view(reinterpret_cast<const char*>(data) + input_start,
-                                  size - input_start);
+  script.input =
+      std::string_view(reinterpret_cast<const char*>(data) + input_start, size - input_start);
   const std::size_t k = static_cast<std::size_t>(header[4]) << 8 | header[5];
   script.input_break = k != 0 && k - 1 <= script.input.size() ? k - 1 : std::string_view::npos;
   return script;

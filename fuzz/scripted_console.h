@@ -48,9 +48,10 @@ struct FuzzScript {
 FuzzScript decode_script(const std::uint8_t* data, std::size_t size);
 
 struct ScriptedRead {
-  std::size_t output_size;        // bytes of output written before the call
-  std::size_t delivered_before;   // input bytes handed out before the call
-  bool ended;                     // the call reported an end of input
+  std::size_t output_size;       // bytes of output written before the call
+  std::size_t delivered_before;  // input bytes handed out before the call
+  bool ended;                    // the call reported an end of input
+  bool after_failed_write;       // a write had already failed
 };
 
 struct ScriptedConsole {

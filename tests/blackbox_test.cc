@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -17,9 +16,12 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "reference_text.h"
 
 namespace {
 
@@ -59,36 +61,9 @@ constexpr char kTwelveDialogue[] =
     "\n"
     "どれかキーを押すと終了します。";
 
-// `text` converted by the C library's converter; false when it cannot be.
-bool convert(const std::string& text, const char* from, const char* to, std::string* out) {
-  iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  std::vector<char> in(text.begin(), text.end());
-  out->assign(text.size() * 2 + 1, '\0');  // room for two-byte codes growing to three
-  char* in_next = in.data();
-  std::size_t in_left = in.size();
-  char* out_next = &(*out)[0];
-  std::size_t out_left = out->size();
-  std::size_t done = iconv(converter, &in_next, &in_left, &out_next, &out_left);
-  iconv_close(converter);
-  out->resize(out->size() - out_left);
-  return done != static_cast<std::size_t>(-1);
-}
-
-// Shift_JIS bytes of a UTF-8 text.
-std::string to_sjis(const std::string& utf8) {
-  std::string sjis;
-  if (!convert(utf8, "UTF-8", "SHIFT_JIS", &sjis)) {
-    ADD_FAILURE() << "cannot convert to Shift_JIS: " << utf8;
-  }
-  return sjis;
-}
-
 // Shift_JIS output made readable for a failure message.
 std::string readable(const std::string& sjis) {
-  std::string utf8;
-  if (convert(sjis, "SHIFT_JIS", "UTF-8", &utf8)) return utf8;
-  return "(not Shift_JIS) " + sjis;
+  return iconv_convert(sjis, "SHIFT_JIS", "UTF-8").value_or("(not Shift_JIS) " + sjis);
 }
 
 std::string dots(std::size_t count) { return std::string(count, '.'); }
@@ -361,19 +336,6 @@ class TerminalChild : public Child {
   std::size_t seen_ = 0;
 };
 
-// The figure of the elapsed-time line for a one-second clock tick.
-std::string elapsed_one_second() { return to_sjis("解析時間：1秒\n"); }
-
-// Where a run cannot simply be repeated, a clock tick during the analysis
-// must not make the screen differ; the figure itself is pinned elsewhere.
-std::string with_elapsed_zero(std::string screen, bool utf8) {
-  std::string one = utf8 ? "解析時間：1秒\n" : elapsed_one_second();
-  std::string zero = utf8 ? "解析時間：0秒\n" : to_sjis("解析時間：0秒\n");
-  std::size_t at = screen.find(one);
-  if (at != std::string::npos) screen.replace(at, one.size(), zero);
-  return screen;
-}
-
 // Runs the program with `input` on a pipe that ends after it. The clock can
 // tick over a whole second during even a tiny analysis; one more run makes
 // that vanishingly rare, while a program that always shows 1 still fails.
@@ -386,7 +348,7 @@ std::unique_ptr<PipedChild> run_piped(const std::vector<std::string>& args,
     EXPECT_TRUE(child->write_input(input));
     child->close_input();
     EXPECT_TRUE(child->finish()) << "the program did not end";
-    if (child->output().find(elapsed_one_second()) == std::string::npos) break;
+    if (child->output().find(to_shift_jis("解析時間：1秒\n")) == std::string::npos) break;
   }
   return child;
 }
@@ -396,7 +358,7 @@ std::unique_ptr<PipedChild> run_piped(const std::vector<std::string>& args,
 
 TEST(PipedDialogue, WritesWholeDialogueForTwelveInShiftJis) {
   std::unique_ptr<PipedChild> run = run_piped({}, {}, "12\n");
-  EXPECT_EQ(run->output(), to_sjis(kTwelveDialogue)) << readable(run->output());
+  EXPECT_EQ(run->output(), to_shift_jis(kTwelveDialogue)) << readable(run->output());
   EXPECT_TRUE(run->exited_with(0)) << "status " << run->status();
   EXPECT_EQ(run->errors(), "");
 }
@@ -408,6 +370,8 @@ struct PipedCase {
   const char* input;
   std::string after_wait_line;  // UTF-8, to the end of the output
 };
+
+void PrintTo(const PipedCase& piped, std::ostream* out) { *out << piped.name; }
 
 constexpr char kTwelveAfterWaitLine[] =
     "該当：2 × 6\n"
@@ -484,7 +448,8 @@ class PipedDialogueCase : public testing::TestWithParam<PipedCase> {};
 TEST_P(PipedDialogueCase, WritesExactShiftJisBytes) {
   const PipedCase& c = GetParam();
   std::unique_ptr<PipedChild> run = run_piped(c.args, c.settings, c.input);
-  EXPECT_EQ(run->output(), to_sjis(std::string(kBanner) + kPrompt + kWaitLine + c.after_wait_line))
+  EXPECT_EQ(run->output(),
+            to_shift_jis(std::string(kBanner) + kPrompt + kWaitLine + c.after_wait_line))
       << readable(run->output());
   EXPECT_TRUE(run->exited_with(0)) << "status " << run->status();
   EXPECT_EQ(run->errors(), "");
@@ -498,14 +463,14 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PipedDialogueCase, testing::ValuesIn(kPipedCase
 // `zorkam | tee log` must show the prompt while the program waits for the number.
 TEST(PipedDialogue, PromptReachesReaderBeforeNumberIsRead) {
   PipedChild child(program_argv({}), environment({}));
-  ASSERT_TRUE(child.read_output_until(to_sjis(kPrompt)))
+  ASSERT_TRUE(child.read_output_until(to_shift_jis(kPrompt)))
       << "no prompt while the input stays open; got: " << child.output();
-  EXPECT_EQ(child.output(), to_sjis(std::string(kBanner) + kPrompt));
+  EXPECT_EQ(child.output(), to_shift_jis(std::string(kBanner) + kPrompt));
   ASSERT_TRUE(child.write_input("12\n"));
   child.close_input();
   EXPECT_TRUE(child.finish());
   EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
-  EXPECT_EQ(with_elapsed_zero(child.output(), false), to_sjis(kTwelveDialogue))
+  EXPECT_EQ(with_elapsed_zero(child.output(), false), to_shift_jis(kTwelveDialogue))
       << readable(child.output());
 }
 
@@ -530,7 +495,7 @@ TEST(PipedDialogue, ReaderClosingEarlyEndsVerboseRun) {
   PipedChild child(program_argv({"-s"}), environment({}));
   ASSERT_TRUE(child.write_input("65535\n"));
   child.close_input();
-  ASSERT_TRUE(child.read_output_until(to_sjis(kWaitLine) + dots(100000)));
+  ASSERT_TRUE(child.read_output_until(to_shift_jis(kWaitLine) + dots(100000)));
   child.close_output();
   ASSERT_TRUE(child.wait_for_exit()) << "still writing dots to a closed pipe";
   bool killed_by_sigpipe = WIFSIGNALED(child.status()) && WTERMSIG(child.status()) == SIGPIPE;
@@ -545,6 +510,8 @@ struct CharsetCase {
   std::vector<std::string> settings;
   bool utf8;
 };
+
+void PrintTo(const CharsetCase& charset, std::ostream* out) { *out << charset.name; }
 
 const CharsetCase kCharsetCases[] = {
     {"NoLocaleIsShiftJis", {}, false},
@@ -568,7 +535,7 @@ class TerminalCharset : public testing::TestWithParam<CharsetCase> {};
 // dialogue, echo included, is in the locale's encoding.
 TEST_P(TerminalCharset, ShowsDialogueInLocaleEncoding) {
   const CharsetCase& c = GetParam();
-  auto encoded = [&](const std::string& utf8) { return c.utf8 ? utf8 : to_sjis(utf8); };
+  auto encoded = [&](const std::string& utf8) { return c.utf8 ? utf8 : to_shift_jis(utf8); };
   TerminalChild child(program_argv({}), environment(c.settings));
   ASSERT_TRUE(child.read_until(encoded(kPrompt))) << "screen: " << child.screen();
   ASSERT_TRUE(child.type("12\r"));
@@ -630,6 +597,19 @@ TEST(TerminalWait, EndOfInputAtPromptAnalysesZeroThenWaitsForLine) {
   ASSERT_TRUE(child.type("\r"));
   EXPECT_TRUE(child.wait_for_exit());
   EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
+}
+
+// At a terminal, output that cannot be written ends the run at once: the
+// program does not wait for a number nobody was asked for.
+TEST(TerminalWait, UnwritableOutputEndsRunWithoutWaiting) {
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    SCOPED_TRACE(redirect);
+    const std::string command = std::string("exec \"$0\" ") + redirect;
+    TerminalChild child({"/bin/sh", "-c", command, ZORKAM_PROGRAM}, environment(kUtf8Locale));
+    ASSERT_TRUE(child.read_until("zorkam: write error: ")) << "screen: " << child.screen();
+    EXPECT_TRUE(child.wait_for_exit()) << "still waiting for input";
+    EXPECT_TRUE(child.exited_with(1)) << "status " << child.status();
+  }
 }
 
 // The program runs from a shell that reads one line after it, as an

@@ -48,7 +48,8 @@ std::int32_t literal_verbose_walk(std::uint32_t n, std::uint32_t first_start,
         const auto y = static_cast<std::uint32_t>(b);
         register_has_mirror(x, y);
         register_record(x, y);
-        console_write(kVerboseMatchLine, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        console_write(kVerboseMatchLine, static_cast<std::int32_t>(x),
+                      static_cast<std::int32_t>(y));
         ++count;
       }
     }

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs clang-tidy-14 with the checks in .clang-tidy over the program's
+# Runs clang-tidy with the checks in .clang-tidy over the program's
 # sources (not its tests), with the compile commands of a build configured
 # for it; any finding fails the run.
 #
@@ -9,7 +9,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-tidy}
-tidy=${CLANG_TIDY:-clang-tidy-14}
+tidy=${CLANG_TIDY:-clang-tidy}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DZORKAM_BUILD_TESTS=OFF >/dev/null

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/decimal.h"
 #include "console/locale_charset.h"
 
 namespace {
@@ -40,6 +41,11 @@ std::ptrdiff_t read_descriptor(void* context, char* buffer, std::size_t size) {
   return read(STDIN_FILENO, buffer, size);
 }
 
+std::ptrdiff_t write_descriptor(void* context, const char* bytes, std::size_t size) {
+  (void)context;
+  return write(STDOUT_FILENO, bytes, size);
+}
+
 // A pipe that holds just one of the large writes of a long run makes the
 // program and its reader take turns, each idle while the other copies; with
 // room for two they overlap. When standard output is no pipe, or the pipe
@@ -50,16 +56,6 @@ void make_room_in_output_pipe() {
   const int capacity = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
   if (capacity > 0 && capacity < kPipeRoom) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeRoom);
 #endif
-}
-
-std::ptrdiff_t write_descriptor(void* context, const char* bytes, std::size_t size) {
-  (void)context;
-  static bool pipe_checked = false;  // once per process, at the first large write
-  if (!pipe_checked && size >= kRepeatCapacity) {
-    pipe_checked = true;
-    make_room_in_output_pipe();
-  }
-  return write(STDOUT_FILENO, bytes, size);
 }
 
 std::ptrdiff_t write_error_descriptor(void* context, const char* bytes, std::size_t size) {
@@ -120,41 +116,6 @@ char* copy_piece(char* out, const char* bytes, std::size_t size) {
   return out + size;
 }
 
-// "00" to "99", so that digits are made two at a time.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// "-2147483648" is the longest value.
-constexpr std::size_t kLongestDecimal = 11;
-
-int decimal_digits(std::uint32_t magnitude) {
-  int digits = 1;
-  for (std::uint64_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
-  return digits;
-}
-
-// Writes value in decimal at out and returns the end.
-char* put_decimal(char* out, std::int32_t value) {
-  if (value < 0) *out++ = '-';
-  // The magnitude as unsigned, so that INT32_MIN is no special case.
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char* const end = out + decimal_digits(magnitude);
-  char* at = end;
-  for (; magnitude >= 100; magnitude /= 100) {
-    at -= 2;
-    std::memcpy(at, kDigitPairs + 2 * (magnitude % 100), 2);
-  }
-  if (magnitude >= 10) {
-    std::memcpy(at - 2, kDigitPairs + 2 * magnitude, 2);
-  } else {
-    at[-1] = static_cast<char>('0' + magnitude);
-  }
-  return end;
-}
-
 const TextForm& chosen_form(const ConsoleText& text) {
   return console.mode.utf8 ? text.utf8 : text.shift_jis;
 }
@@ -184,6 +145,12 @@ bool refill_input() {
   flush_output();  // the reader sees everything asked before it answers
   console.input_next = 0;
   console.input_end = 0;
+  // Once output has failed nobody sees what the input would answer: the
+  // run ends as at the end of input instead of waiting for the user.
+  if (console.write_error != 0) {
+    console.input_ended = true;
+    return false;
+  }
   std::ptrdiff_t got;
   do {
     got = console.io.read_input(console.io.context, console.input, kInputCapacity);
@@ -240,6 +207,7 @@ void console_open_standard() {
   const bool terminal = isatty(STDOUT_FILENO) == 1;
   const bool utf8 = terminal && locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
                                                std::getenv("LANG"));
+  if (!terminal) make_room_in_output_pipe();
   console_open(io, ConsoleMode{terminal, utf8});
 }
 

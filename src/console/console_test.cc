@@ -365,6 +365,22 @@ TEST_F(ConsoleTest, FailedWriteStopsOutputAndFailsTheClose) {
   EXPECT_EQ(memory_.diagnostic, "zorkam: write error: No space left on device\n");
 }
 
+// Nobody sees a prompt whose write failed: the console reads no answer to
+// it and the wait does not wait, as at the end of input.
+TEST_F(ConsoleTest, NoInputIsReadAfterOutputFailed) {
+  memory_.write_errno = EBADF;
+  memory_.reads = {"12\n", "\n"};
+  open(kPipe);
+  console_write(kPrompt);
+  EXPECT_EQ(console_read_number(), 0);
+  console_drop_read_ahead();
+  console_wait_for_line();
+  EXPECT_EQ(memory_.read_calls, 0u);
+  EXPECT_EQ(memory_.reads.size(), 2u);
+  EXPECT_FALSE(console_close());
+  EXPECT_EQ(memory_.diagnostic, "zorkam: write error: Bad file descriptor\n");
+}
+
 TEST_F(ConsoleTest, FailureOfHeldOutputShowsAtClose) {
   memory_.write_errno = ENOSPC;
   open(kPipe);

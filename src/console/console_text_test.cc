@@ -1,7 +1,6 @@
 #include "console/console_text.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -11,27 +10,10 @@
 #include <vector>
 
 #include "dialogue/dialogue_texts.h"
+#include "reference_text.h"
 #include "search/sweep_texts.h"
 
 namespace {
-
-// Converts UTF-8 text with the C library's converter; nothing when the
-// converter is missing or a character has no exact code in `charset`.
-std::optional<std::string> convert_from_utf8(std::string_view text, const char* charset) {
-  const iconv_t converter = iconv_open(charset, "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(text);
-  std::string out(4 * in.size() + 16, '\0');
-  char* in_at = in.data();
-  std::size_t in_left = in.size();
-  char* out_at = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t inexact = iconv(converter, &in_at, &in_left, &out_at, &out_left);
-  iconv_close(converter);
-  if (inexact != 0 || in_left != 0) return std::nullopt;  // failed, or approximated
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 struct TextCase {
   const char* name;
@@ -80,7 +62,8 @@ TEST(ConsoleText, ShiftJisFormIsWhatIndependentEncodersMake) {
     const std::string_view shift_jis = c.text->shift_jis.whole();
     for (const char* charset : {"SHIFT_JIS", "CP932"}) {
       SCOPED_TRACE(charset);
-      const std::optional<std::string> expected = convert_from_utf8(c.text->utf8.whole(), charset);
+      const std::optional<std::string> expected =
+          iconv_convert(c.text->utf8.whole(), "UTF-8", charset);
       ASSERT_TRUE(expected.has_value());
       EXPECT_EQ(shift_jis, *expected);
     }
@@ -109,7 +92,7 @@ TEST(ConsoleText, PiecesTileTheTextAroundItsPlaceholders) {
     }
     // Piece by piece, the two forms are the same text.
     for (int i = 0; i <= c.text->utf8.placeholders; ++i) {
-      EXPECT_EQ(convert_from_utf8(piece(c.text->utf8, i), "SHIFT_JIS"),
+      EXPECT_EQ(iconv_convert(piece(c.text->utf8, i), "UTF-8", "SHIFT_JIS"),
                 std::string(piece(c.text->shift_jis, i)))
           << "piece " << i;
     }
@@ -150,17 +133,17 @@ TEST(ConsoleText, BannerSecondLineIsJisX0208WithTheSameCodesInCodePage932) {
     SCOPED_TRACE(std::string(character));
     // EUC-JP writes a JIS X 0208 character as two bytes from 0xA1 up,
     // with the row byte at most 0xF4 (row 84).
-    const std::optional<std::string> euc = convert_from_utf8(character, "EUC-JP");
+    const std::optional<std::string> euc = iconv_convert(character, "UTF-8", "EUC-JP");
     ASSERT_TRUE(euc.has_value());
     ASSERT_EQ(euc->size(), 2u);
     EXPECT_GE(static_cast<unsigned char>((*euc)[0]), 0xA1);
     EXPECT_LE(static_cast<unsigned char>((*euc)[0]), 0xF4);
     EXPECT_GE(static_cast<unsigned char>((*euc)[1]), 0xA1);
     EXPECT_LE(static_cast<unsigned char>((*euc)[1]), 0xFE);
-    const std::optional<std::string> shift_jis = convert_from_utf8(character, "SHIFT_JIS");
+    const std::optional<std::string> shift_jis = iconv_convert(character, "UTF-8", "SHIFT_JIS");
     ASSERT_TRUE(shift_jis.has_value());
     EXPECT_EQ(shift_jis->size(), 2u);
-    EXPECT_EQ(convert_from_utf8(character, "CP932"), shift_jis);
+    EXPECT_EQ(iconv_convert(character, "UTF-8", "CP932"), shift_jis);
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 struct ShiftJisCode {
   char32_t code_point;
@@ -125,8 +124,6 @@ template <std::size_t Capacity>
 struct ShiftJisBytes {
   char bytes[Capacity] = {};
   std::size_t size = 0;
-
-  constexpr std::string_view view() const { return {bytes, size}; }
 };
 
 // Converts the literal `utf8` into a buffer of Capacity bytes (at least N).

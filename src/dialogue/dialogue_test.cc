@@ -1,7 +1,6 @@
 #include "dialogue/dialogue.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "memory_console.h"
+#include "reference_text.h"
 
 namespace {
 
@@ -36,40 +36,8 @@ std::string dialogue_around(const std::string& middle) {
   return std::string(kBeforeNumber) + std::string(kWaitLine) + middle + std::string(kClosingText);
 }
 
-// Shift_JIS from the C library's converter, independent of the program's.
-std::string to_shift_jis(std::string_view utf8) {
-  const iconv_t converter = iconv_open("SHIFT_JIS", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "no Shift_JIS converter";
-    return "";
-  }
-  std::string in(utf8);
-  std::string out(2 * in.size() + 16, '\0');
-  char* in_at = in.data();
-  std::size_t in_left = in.size();
-  char* out_at = out.data();
-  std::size_t out_left = out.size();
-  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) != 0) ADD_FAILURE() << "unconvertible";
-  iconv_close(converter);
-  out.resize(out.size() - out_left);
-  return out;
-}
-
 std::string in_mode(std::string_view utf8, ConsoleMode mode) {
   return mode.utf8 ? std::string(utf8) : to_shift_jis(utf8);
-}
-
-// The clock counts whole seconds, and a second can end during a sweep:
-// shows an elapsed 1 as 0 so that outputs compare.
-std::string with_elapsed_zero(std::string output, ConsoleMode mode) {
-  const std::string start = in_mode(kElapsedStart, mode);
-  const std::string one_second = "1" + in_mode(kElapsedEnd, mode);
-  const std::size_t at = output.find(start);
-  if (at != std::string::npos &&
-      output.compare(at + start.size(), one_second.size(), one_second) == 0) {
-    output[at + start.size()] = '0';
-  }
-  return output;
 }
 
 struct DialogueRun {
@@ -165,7 +133,8 @@ TEST(Dialogue, WritesTheWholeDialogueExactly) {
       SCOPED_TRACE(testing::Message() << c.name << (mode.utf8 ? ", UTF-8" : ", Shift_JIS"));
       DialogueRun r = run(c.arguments, c.line, mode);
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(with_elapsed_zero(r.memory.output, mode), in_mode(dialogue_around(c.middle), mode));
+      EXPECT_EQ(with_elapsed_zero(r.memory.output, mode.utf8),
+                in_mode(dialogue_around(c.middle), mode));
       EXPECT_EQ(r.memory.diagnostic, "");
     }
   }
@@ -177,8 +146,8 @@ TEST(Dialogue, TerminalSeesTheSameBytesTextByText) {
     const DialogueRun piped = run({}, "12\n", ConsoleMode{false, utf8});
     const DialogueRun shown = run({}, "12\n", ConsoleMode{true, utf8});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(with_elapsed_zero(shown.memory.output, ConsoleMode{true, utf8}),
-              with_elapsed_zero(piped.memory.output, ConsoleMode{false, utf8}));
+    EXPECT_EQ(with_elapsed_zero(shown.memory.output, true),
+              with_elapsed_zero(piped.memory.output, false));
     // Banner, prompt, wait line, two match lines, elapsed line, summary, closing text.
     EXPECT_EQ(shown.memory.write_sizes.size(), 8u);
     EXPECT_EQ(piped.memory.write_sizes.size(), 2u);  // before each read
@@ -218,7 +187,7 @@ TEST(Dialogue, InterruptionsAndShortWritesLeaveTheOutputAlone) {
     faulty.most_bytes_per_write = 5;
     const DialogueRun r = run({"-s"}, "12\n", mode, std::move(faulty));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(with_elapsed_zero(r.memory.output, mode),
+    EXPECT_EQ(with_elapsed_zero(r.memory.output, mode.utf8),
               in_mode(dialogue_around(verbose_twelve()), mode));
     EXPECT_EQ(r.memory.read_calls, 2u);
   }

@@ -51,7 +51,9 @@ check_memory standard_prime 7 1 "$work/output"
 check_memory standard_highly_composite 720720 121 "$work/output"
 check_memory verbose_12 12 5 "$work/output" -s
 check_memory verbose_0 0 2 "$work/output" -s
-check_memory failing_output_12 12 4 /dev/full
-check_memory failing_output_verbose_12 12 5 /dev/full -s
+# Output fails before the number is read, so no input is read and 0 is
+# analysed: its one pair (0, 0) is recorded.
+check_memory failing_output_12 12 2 /dev/full
+check_memory failing_output_verbose_12 12 2 /dev/full -s
 
 finish

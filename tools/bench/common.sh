@@ -41,9 +41,7 @@ need() {
 # array bench_options, and builds the targets given ("$@").
 bench_options=()
 build_targets() {
-  local generator=()
-  command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-  cmake -S "$bench_root" -B "$bench_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$bench_root" -B "$bench_build" -DCMAKE_BUILD_TYPE=Release \
     -DZORKAM_BUILD_TESTS=OFF "${bench_options[@]}" >/dev/null
   cmake --build "$bench_build" --parallel "$(nproc 2>/dev/null || echo 2)" --target "$@" \
     >/dev/null
