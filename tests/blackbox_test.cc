@@ -630,20 +630,26 @@ class TerminalShell : public testing::Test {
     return screen.substr(from, screen.rfind("]\n") - from);
   }
 
+  // With the closing text shown, the program still waits; the line typed
+  // next ends the wait and is taken in whole, so only the line after it
+  // reaches the shell.
+  void expect_wait_takes_the_next_line_whole() {
+    ASSERT_TRUE(child_.read_until(kClosingText)) << "screen: " << child_.screen();
+    EXPECT_FALSE(child_.shows_within("rc:", kStillWaitingMs));
+    ASSERT_TRUE(child_.type("abc\r"));
+    ASSERT_TRUE(child_.read_until("rc:0\n")) << "screen: " << child_.screen();
+    ASSERT_TRUE(child_.type("zz\r"));
+    EXPECT_EQ(line_left_for_shell(), "zz");
+    EXPECT_TRUE(child_.wait_for_exit());
+  }
+
   TerminalChild child_;
 };
 
 TEST_F(TerminalShell, LineEndingWaitIsNotLeftForShell) {
   ASSERT_TRUE(child_.read_until(kPrompt));
   ASSERT_TRUE(child_.type("12\r"));
-  ASSERT_TRUE(child_.read_until(kClosingText)) << "screen: " << child_.screen();
-  EXPECT_FALSE(child_.shows_within("rc:", kStillWaitingMs));
-  ASSERT_TRUE(child_.type("abc\r"));
-  ASSERT_TRUE(child_.read_until("rc:0\n")) << "screen: " << child_.screen();
-  // Only now does the shell's read get a line of its own.
-  ASSERT_TRUE(child_.type("zz\r"));
-  EXPECT_EQ(line_left_for_shell(), "zz");
-  EXPECT_TRUE(child_.wait_for_exit());
+  expect_wait_takes_the_next_line_whole();
 }
 
 TEST_F(TerminalShell, WaitTakesOneTypedAheadLineAndLeavesTheNext) {
@@ -658,13 +664,7 @@ TEST_F(TerminalShell, WaitTakesOneTypedAheadLineAndLeavesTheNext) {
 TEST_F(TerminalShell, WaitAfterEndOfInputTakesWholeLine) {
   ASSERT_TRUE(child_.read_until(kPrompt));
   ASSERT_TRUE(child_.type("\x04"));
-  ASSERT_TRUE(child_.read_until(kClosingText)) << "screen: " << child_.screen();
-  EXPECT_FALSE(child_.shows_within("rc:", kStillWaitingMs));
-  ASSERT_TRUE(child_.type("abc\r"));
-  ASSERT_TRUE(child_.read_until("rc:0\n")) << "screen: " << child_.screen();
-  ASSERT_TRUE(child_.type("zz\r"));
-  EXPECT_EQ(line_left_for_shell(), "zz");
-  EXPECT_TRUE(child_.wait_for_exit());
+  expect_wait_takes_the_next_line_whole();
 }
 
 }  // namespace
