@@ -1,16 +1,11 @@
 #include "console/console.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "console/decimal.h"
-#include "console/locale_charset.h"
 
 namespace {
 
@@ -18,7 +13,6 @@ constexpr std::size_t kOutputCapacity = 64 * 1024;
 // One read of a terminal in line mode returns at most one line, which the
 // terminal keeps within 4096 bytes.
 constexpr std::size_t kInputCapacity = 4096;
-constexpr std::size_t kRepeatCapacity = 64 * 1024;
 
 struct ConsoleState {
   ConsoleIo io;
@@ -36,75 +30,50 @@ struct ConsoleState {
 
 ConsoleState console;
 
-std::ptrdiff_t read_descriptor(void* context, char* buffer, std::size_t size) {
-  (void)context;
-  return read(STDIN_FILENO, buffer, size);
-}
-
-std::ptrdiff_t write_descriptor(void* context, const char* bytes, std::size_t size) {
-  (void)context;
-  return write(STDOUT_FILENO, bytes, size);
-}
-
-// A pipe that holds just one of the large writes of a long run makes the
-// program and its reader take turns, each idle while the other copies; with
-// room for two they overlap. When standard output is no pipe, or the pipe
-// cannot grow, nothing changes.
-void make_room_in_output_pipe() {
-#ifdef F_SETPIPE_SZ
-  constexpr int kPipeRoom = 2 * kRepeatCapacity;
-  const int capacity = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
-  if (capacity > 0 && capacity < kPipeRoom) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeRoom);
-#endif
-}
-
-std::ptrdiff_t write_error_descriptor(void* context, const char* bytes, std::size_t size) {
-  (void)context;
-  return write(STDERR_FILENO, bytes, size);
-}
-
-// Writes all of `bytes` through `sink`, continuing short writes and retrying
-// interrupted ones. Returns 0, or the errno of the failure.
-int write_fully(std::ptrdiff_t (*sink)(void*, const char*, std::size_t), const char* bytes,
-                std::size_t size) {
-  while (size > 0) {
-    const std::ptrdiff_t written = sink(console.io.context, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno != 0 ? errno : EIO;
-    if (written == 0) return EIO;  // a sink that takes nothing would be retried forever
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
+// Moves `size` bytes with `move(done, left)`, a call that moves some of the
+// `left` bytes after the first `done` as a write(2) would, continuing short
+// moves and retrying interrupted ones. Returns 0, or the errno of the
+// failure.
+template <typename Move>
+int move_fully(std::uint64_t size, Move move) {
+  for (std::uint64_t done = 0; done < size;) {
+    const std::ptrdiff_t moved = move(done, size - done);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0) return errno != 0 ? errno : EIO;
+    if (moved == 0) return EIO;  // a sink that takes nothing would be retried forever
+    done += static_cast<std::uint64_t>(moved);
   }
   return 0;
 }
 
-// Sends bytes straight to the output, remembering the first failure.
-void emit(const char* bytes, std::size_t size) {
+int write_fully(std::ptrdiff_t (*sink)(void*, const char*, std::size_t), const char* bytes,
+                std::size_t size) {
+  return move_fully(size, [&](std::uint64_t done, std::uint64_t left) {
+    return sink(console.io.context, bytes + done, static_cast<std::size_t>(left));
+  });
+}
+
+// Sends bytes to the output at once, remembering the first failure.
+void write_now(const char* bytes, std::size_t size) {
   if (console.write_error != 0) return;
   console.write_error = write_fully(console.io.write_output, bytes, size);
 }
 
-void flush_output() {
-  emit(console.output, console.output_size);
+void write_repeated_now(char c, std::uint64_t count) {
+  if (console.write_error != 0) return;
+  console.write_error = move_fully(count, [c](std::uint64_t, std::uint64_t left) {
+    return console.io.write_repeated(console.io.context, c, left);
+  });
+}
+
+void write_held_output() {
+  write_now(console.output, console.output_size);
   console.output_size = 0;
 }
 
-void append(const char* bytes, std::size_t size) {
-  if (console.write_error != 0) return;
-  if (size > kOutputCapacity - console.output_size) {
-    flush_output();
-    if (size > kOutputCapacity) {
-      emit(bytes, size);
-      return;
-    }
-  }
-  std::memcpy(console.output + console.output_size, bytes, size);
-  console.output_size += size;
-}
-
 // A text is complete once written: at a terminal it goes out now.
-void end_of_text() {
-  if (console.mode.immediate) flush_output();
+void finish_text() {
+  if (console.mode.immediate) write_held_output();
 }
 
 // Copies a piece of a text in whole blocks. Text bytes are padded, and
@@ -120,13 +89,13 @@ const TextForm& chosen_form(const ConsoleText& text) {
   return console.mode.utf8 ? text.utf8 : text.shift_jis;
 }
 
-// Appends the text with its placeholders filled from `values`, in order.
+// Holds the text with its placeholders filled from `values`, in order.
 // Room is made once for the longest result, so a text is never split
 // between two writes.
-void append_filled(const ConsoleText& text, const std::int32_t* values) {
+void write_filled(const ConsoleText& text, const std::int32_t* values) {
   const TextForm& form = chosen_form(text);
   const std::size_t longest = form.size + kMostPlaceholders * kLongestDecimal;
-  if (longest > kOutputCapacity - console.output_size) flush_output();
+  if (longest > kOutputCapacity - console.output_size) write_held_output();
   if (console.write_error != 0) return;
   char* out = console.output + console.output_size;
   for (int i = 0; i < form.placeholders && i < kMostPlaceholders; ++i) {
@@ -136,13 +105,13 @@ void append_filled(const ConsoleText& text, const std::int32_t* values) {
   const int last = form.placeholders;
   out = copy_piece(out, form.bytes + form.piece_start[last], form.piece_size[last]);
   console.output_size = static_cast<std::size_t>(out - console.output);
-  end_of_text();
+  finish_text();
 }
 
 // Refills the input buffer with one read. Returns false at the end of input;
 // an input that cannot be read counts as ended.
 bool refill_input() {
-  flush_output();  // the reader sees everything asked before it answers
+  write_held_output();  // the reader sees everything asked before it answers
   console.input_next = 0;
   console.input_end = 0;
   // Once output has failed nobody sees what the input would answer: the
@@ -175,13 +144,6 @@ bool is_white_space(int c) {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// The fixed run of characters that console_write_repeated sends from.
-const char* repeated_run(char c) {
-  static char run[kRepeatCapacity];
-  if (run[0] != c) std::memset(run, c, sizeof run);
-  return run;
-}
-
 void report(const char* first, const char* second) {
   const char prefix[] = "zorkam: ";
   std::string_view parts[] = {prefix, first, second, "\n"};
@@ -202,47 +164,35 @@ void console_open(const ConsoleIo& io, ConsoleMode mode) {
   console.input_ended = false;
 }
 
-void console_open_standard() {
-  const ConsoleIo io{read_descriptor, write_descriptor, write_error_descriptor, nullptr};
-  const bool terminal = isatty(STDOUT_FILENO) == 1;
-  const bool utf8 = terminal && locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                               std::getenv("LANG"));
-  if (!terminal) make_room_in_output_pipe();
-  console_open(io, ConsoleMode{terminal, utf8});
-}
-
 void console_write(const ConsoleText& text) {
   const std::int32_t none[kMostPlaceholders] = {};
-  append_filled(text, none);
+  write_filled(text, none);
 }
 
 void console_write(const ConsoleText& text, std::int32_t value) {
   const std::int32_t values[kMostPlaceholders] = {value, 0};
-  append_filled(text, values);
+  write_filled(text, values);
 }
 
 void console_write(const ConsoleText& text, std::int32_t first, std::int32_t second) {
   const std::int32_t values[kMostPlaceholders] = {first, second};
-  append_filled(text, values);
+  write_filled(text, values);
 }
 
 void console_write_repeated(char c, std::uint64_t count) {
-  // Short runs join the buffer; long ones go out from a ready run of the
-  // character in large writes, so that the cost follows the writes, not
-  // the count.
   if (console.write_error != 0) return;
-  if (count < kRepeatCapacity - console.output_size) {
-    std::memset(console.output + console.output_size, c, count);
-    console.output_size += count;
-  } else {
-    flush_output();
-    const char* run = repeated_run(c);
-    for (; count >= kRepeatCapacity && console.write_error == 0; count -= kRepeatCapacity) {
-      emit(run, kRepeatCapacity);
-    }
-    append(run, count);
+  // A run longer than the room left goes out through the binding's own
+  // entry, so that its cost follows the writes, not the count; what is
+  // left of it below a buffer's worth is held, and joins the next text.
+  if (count > kOutputCapacity - console.output_size) {
+    write_held_output();
+    const std::uint64_t held = count % kOutputCapacity;
+    write_repeated_now(c, count - held);
+    count = held;
   }
-  end_of_text();
+  std::memset(console.output + console.output_size, c, static_cast<std::size_t>(count));
+  console.output_size += static_cast<std::size_t>(count);
+  finish_text();
 }
 
 bool console_has_failed() { return console.write_error != 0; }
@@ -278,15 +228,16 @@ void console_wait_for_line() {
   console.input_next = console.input_end;
 }
 
+std::int64_t console_clock_seconds() { return console.io.clock_seconds(console.io.context); }
+
 bool console_close() {
-  flush_output();
+  write_held_output();
   if (console.write_error == 0) return true;
   report("write error: ", std::strerror(console.write_error));
   return false;
 }
 
-void console_abandon_run(const char* reason) {
-  flush_output();
+void console_abandon(const char* reason) {
+  write_held_output();
   report(reason, "");
-  std::exit(EXIT_FAILURE);
 }

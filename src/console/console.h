@@ -1,12 +1,22 @@
-// The program's console: standard input, standard output and the line that
-// reports a failure, for the one run of the process.
+// The program's console: standard input, standard output, the line that
+// reports a failure and the clock that times an analysis, for the one run of
+// the process.
 //
-// Only this layer knows about file descriptors, buffering and encodings; the
-// dialogue and the sweeps hand it texts and numbers. Output to a terminal goes
-// out text by text; to files and pipes it is held in a buffer and written
-// when the buffer fills, before every read of input, and when the console is
-// closed. Once a write fails, later output is dropped and the failure is
-// reported by console_close.
+// This engine holds what every platform shares: the output buffer, the
+// filling of the texts, the "%d" reader, the final wait and the bookkeeping
+// of a failed write. It knows no operating system: it moves its bytes and
+// reads the clock through a ConsoleIo, which a platform binding
+// (console/standard_console.h) points at the process's own descriptors and
+// which tests point at memory.
+//
+// Output at a terminal goes out text by text; to files and pipes it is held
+// in a buffer and written when the buffer fills, before every read of input,
+// and when the console is closed. Once a write fails, later output is dropped,
+// no more input is read, and console_close reports the failure.
+//
+// Every text's bytes are followed by kTextPadding readable bytes and the
+// buffer keeps as many spare, so that short pieces are copied in whole blocks:
+// write only StaticText texts, never a TextForm made by hand.
 
 #ifndef ZORKAM_CONSOLE_CONSOLE_H_
 #define ZORKAM_CONSOLE_CONSOLE_H_
@@ -16,14 +26,20 @@
 
 #include "console/console_text.h"
 
-// Where the console's bytes come from and go to. Each call moves at most
-// `size` bytes and returns how many it moved, 0 at the end of input, or -1
-// with errno set, as read(2) and write(2) do; the console retries calls that
-// fail with EINTR and continues short writes.
+// Where the console's bytes come from and go to, and its clock. The calls
+// that move bytes move at most what they are asked to and return how many
+// they moved, 0 at the end of input, or -1 with errno set, as read(2) and
+// write(2) do; the console retries calls that fail with EINTR and continues
+// short ones.
 struct ConsoleIo {
   std::ptrdiff_t (*read_input)(void* context, char* buffer, std::size_t size);
   std::ptrdiff_t (*write_output)(void* context, const char* bytes, std::size_t size);
+  // Writes up to `count` copies of the character `c` to the output, in the
+  // way the platform moves long runs of one byte fastest.
+  std::ptrdiff_t (*write_repeated)(void* context, char c, std::uint64_t count);
   std::ptrdiff_t (*write_diagnostic)(void* context, const char* bytes, std::size_t size);
+  // Whole seconds on a clock that never steps backwards.
+  std::int64_t (*clock_seconds)(void* context);
   void* context;
 };
 
@@ -34,11 +50,6 @@ struct ConsoleMode {
 
 // Points the console at `io`, dropping anything held from an earlier use.
 void console_open(const ConsoleIo& io, ConsoleMode mode);
-
-// Points the console at file descriptors 0, 1 and 2. Output is immediate
-// when standard output is a terminal, and then in UTF-8 when the locale's
-// character set is UTF-8; everywhere else the texts are Shift_JIS.
-void console_open_standard();
 
 // Write a text, filling its placeholders in order; a placeholder with no
 // value given is filled with 0.
@@ -65,12 +76,15 @@ void console_drop_read_ahead();
 // not left behind.
 void console_wait_for_line();
 
+// The console's clock, in whole seconds.
+std::int64_t console_clock_seconds();
+
 // Writes what is still held. Returns true when every byte of output was
 // written; otherwise reports the failure in one line and returns false.
 bool console_close();
 
-// Ends the run at once with exit status 1, after writing the output still
-// held and a line naming `reason`.
-[[noreturn]] void console_abandon_run(const char* reason);
+// Writes the output still held, then a line naming `reason`. The binding's
+// console_abandon_run ends the run after it.
+void console_abandon(const char* reason);
 
 #endif  // ZORKAM_CONSOLE_CONSOLE_H_

@@ -61,7 +61,7 @@ constexpr TextForm split_at_placeholders(const char* bytes, std::size_t size) {
 }  // namespace console_text_detail
 
 // Holds one text, written once as a UTF-8 literal, with its Shift_JIS bytes
-// made by the compiler:  inline constexpr StaticText kPrompt{"解析する数字："};
+// made by the compiler:  constexpr StaticText kPrompt{"解析する数字："};
 template <std::size_t N>
 struct StaticText {
   char utf8[N + kTextPadding] = {};

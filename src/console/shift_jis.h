@@ -18,7 +18,7 @@ struct ShiftJisCode {
 
 // Sorted by code point. A text that uses a character missing here does not
 // compile: add the character with its two Shift_JIS bytes.
-inline constexpr ShiftJisCode kShiftJisCodes[] = {
+constexpr ShiftJisCode kShiftJisCodes[] = {
     {0x00D7, 0x817E},  // ×
     {0x3001, 0x8141},  // 、
     {0x3002, 0x8142},  // 。

@@ -2,19 +2,18 @@
 
 #include <cstdlib>
 
-#include "console/console.h"
-
 PairNode* pair_register = nullptr;
 
 namespace {
 
 NodeObtainer obtain_memory = std::malloc;
 NodeReleaser release_memory = std::free;
+HeapExhausted memory_exhausted = std::abort;
 
 // A node holding no pair and linked after `prev` (none for the head).
 PairNode* new_tail(PairNode* prev) {
   auto* node = static_cast<PairNode*>(obtain_memory(sizeof(PairNode)));
-  if (node == nullptr) console_abandon_run("out of memory");
+  if (node == nullptr) memory_exhausted();
   *node = PairNode{0, 0, nullptr, prev};
   return node;
 }
@@ -65,7 +64,8 @@ void register_close() {
   pair_register = nullptr;
 }
 
-void register_use_heap(NodeObtainer obtain, NodeReleaser release) {
+void register_use_heap(NodeObtainer obtain, NodeReleaser release, HeapExhausted exhausted) {
   obtain_memory = obtain;
   release_memory = release;
+  memory_exhausted = exhausted;
 }

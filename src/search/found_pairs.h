@@ -7,6 +7,10 @@
 // It keeps no count, no tail reference and no index: every operation walks
 // from the head.
 //
+// In a run of the program the register is empty when the sweep starts, so
+// the sweeps find mirrors from the walk itself and only record into it;
+// they search it only for pairs recorded before them, as tests do.
+//
 // REQUIRES: register_open before any other operation; nothing after
 // register_close.
 
@@ -51,10 +55,13 @@ bool register_is_empty();
 // Gives back every node, the tail first and the head last.
 void register_close();
 
-// Where nodes come from: std::malloc and std::free unless a test replaces
-// them. A node that cannot be obtained ends the run with a message.
+// Where nodes come from, and what happens when none can be had: `obtain`
+// gives a block of `size` bytes or null; on null the register calls
+// `exhausted`, which must not return. Until the program installs its own
+// policy, nodes come from std::malloc and std::free, and running out aborts.
 using NodeObtainer = void* (*)(std::size_t size);
 using NodeReleaser = void (*)(void* node);
-void register_use_heap(NodeObtainer obtain, NodeReleaser release);
+using HeapExhausted = void (*)();
+void register_use_heap(NodeObtainer obtain, NodeReleaser release, HeapExhausted exhausted);
 
 #endif  // ZORKAM_SEARCH_FOUND_PAIRS_H_

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "console/clock.h"
 #include "console/console.h"
 #include "search/divisors.h"
 #include "search/found_pairs.h"
@@ -54,7 +53,7 @@ bool mirror_met_earlier(const Walk& walk, const FactorPair& pair) {
 }
 
 void write_elapsed_line(std::int64_t start_seconds) {
-  console_write(kElapsedLine, static_cast<std::int32_t>(clock_seconds() - start_seconds));
+  console_write(kElapsedLine, static_cast<std::int32_t>(console_clock_seconds() - start_seconds));
 }
 
 // A place in the walk: the step (row, column) that comes next.
@@ -86,7 +85,7 @@ StepPosition first_step(const Walk& walk) {
 
 std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
                             std::uint32_t second_start) {
-  const std::int64_t start_seconds = clock_seconds();
+  const std::int64_t start_seconds = console_clock_seconds();
   const Walk walk{n, first_start, second_start};
   FactorPair matches[kMostDivisors];
   const std::size_t match_count = collect_matches(walk, matches);
@@ -109,12 +108,12 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
 }
 
 std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint32_t second_start) {
-  const std::int64_t start_seconds = clock_seconds();
+  const std::int64_t start_seconds = console_clock_seconds();
   const Walk walk{n, first_start, second_start};
   FactorPair matches[kMostDivisors];
   const std::size_t match_count = collect_matches(walk, matches);
   StepPosition next = first_step(walk);
-  for (std::size_t i = 0; i < match_count && !console_has_failed(); ++i) {
+  for (std::size_t i = 0; i < match_count; ++i) {
     const StepPosition after_match{matches[i].first, matches[i].second + std::uint64_t{1}};
     write_dots_between(n, next, after_match);
     console_write(kVerboseMatchLine, as_signed(matches[i].first), as_signed(matches[i].second));

@@ -8,7 +8,10 @@
 // the elapsed-time line and returns the number of pairs it reported.
 //
 // The matches are computed from the divisors of n rather than stepped to,
-// so a sweep finishes for every 32-bit n; the output is that of the walk.
+// and the output is exactly that of the walk. The standard sweep ends at
+// once for every 32-bit n; the verbose one still writes a dot for
+// every step, (n + 1)^2 of them from the starts (0, 0), which for large n
+// is more output than any run can finish.
 //
 // REQUIRES: the found-pair register is open.
 
@@ -17,8 +20,9 @@
 
 #include <cstdint>
 
-// Reports each match whose mirror (b, a) is not recorded yet, smaller
-// factor first; the first mirror met ends the walk at the end of its row.
+// Reports each match whose mirror (b, a) is not recorded yet; the first
+// mirror met ends the walk at the end of its row. From the starts (0, 0)
+// that is each factor pair once, the smaller factor first.
 std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start, std::uint32_t second_start);
 
 // Writes one progress dot per step of the walk through the row a = n and

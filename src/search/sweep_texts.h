@@ -6,11 +6,11 @@
 #include "console/console_text.h"
 
 // A reported pair in the standard sweep: first and second factor.
-inline constexpr StaticText kMatchLine{"該当：%ld × %ld\n"};
+constexpr StaticText kMatchLine{"該当：%ld × %ld\n"};
 // A reported pair in the verbose sweep: first and second factor.
-inline constexpr StaticText kVerboseMatchLine{"該当：\t%ld * %ld\n"};
+constexpr StaticText kVerboseMatchLine{"該当：\t%ld * %ld\n"};
 // The analysis time in whole seconds, each sweep's last line.
-inline constexpr StaticText kElapsedLine{"解析時間：%d秒\n"};
+constexpr StaticText kElapsedLine{"解析時間：%d秒\n"};
 // One trial step of the verbose sweep.
 inline constexpr char kProgressDot = '.';
 
