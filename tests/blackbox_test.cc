@@ -21,7 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "reference_text.h"
+#include "tests/expected_texts.h"
+#include "tests/text_conversion.h"
 
 namespace {
 
@@ -34,32 +35,48 @@ constexpr int kTimeoutMs = 5000;
 constexpr int kStillWaitingMs = 300;
 
 // The dialogue's texts as a reader sees them, in UTF-8.
-constexpr char kBanner[] =
-    "ゾルカム １．０\n"
-    "整数を因数の組に分け、素数かどうかを調べます。\n"
-    "\n";
-constexpr char kPrompt[] = "解析する数字：";
-constexpr char kWaitLine[] = "解析中です、お待ち下さい・・・\n";
-constexpr char kClosingText[] = "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。";
+const std::string kBanner = expected_text("banner");
+const std::string kPrompt = expected_text("prompt");
+const std::string kWaitLine = expected_text("wait_line");
+const std::string kClosingText = expected_text("closing_text");
 // The closing text's last line. The echo of lines typed ahead may reach the
 // screen between two lines of the program's output, but never within one.
-constexpr char kClosingLine[] = "どれかキーを押すと終了します。";
+const std::string kClosingLine = kClosingText.substr(kClosingText.rfind('\n') + 1);
 
-// The whole dialogue for 12, spelled out once so that no text can hide.
-constexpr char kTwelveDialogue[] =
-    "ゾルカム １．０\n"
-    "整数を因数の組に分け、素数かどうかを調べます。\n"
-    "\n"
-    "解析する数字：解析中です、お待ち下さい・・・\n"
-    "該当：2 × 6\n"
-    "該当：3 × 4\n"
-    "解析時間：0秒\n"
-    "\n"
-    "＝解析終了＝\n"
-    "2個の該当がありました。\n"
-    "＝＝＝＝＝＝\n"
-    "\n"
-    "どれかキーを押すと終了します。";
+std::string match(std::int32_t a, std::int32_t b) { return expected_text("match_line", {a, b}); }
+std::string verbose_match(std::int32_t a, std::int32_t b) {
+  return expected_text("verbose_match_line", {a, b});
+}
+std::string summary(std::int32_t count) { return expected_text("summary", {count}); }
+const std::string kElapsedZero = expected_text("elapsed_line", {0});
+
+// What follows the wait line for 12: the pairs, the time and the summary.
+const std::string kTwelveAfterWaitLine =
+    match(2, 6) + match(3, 4) + kElapsedZero + summary(2) + kClosingText;
+
+// The whole dialogue for 12.
+const std::string kTwelveDialogue = kBanner + kPrompt + kWaitLine + kTwelveAfterWaitLine;
+
+// The program reads a real clock, and a second can end during even a tiny
+// analysis: the output with its elapsed-time line showing 0 where it shows
+// 1, in the given encoding.
+std::string with_elapsed_zero(std::string output, bool utf8) {
+  const std::string one = expected_text("elapsed_line", {1});
+  const std::string from = utf8 ? one : to_shift_jis(one);
+  const std::string to = utf8 ? kElapsedZero : to_shift_jis(kElapsedZero);
+  const std::size_t at = output.find(from);
+  if (at != std::string::npos) output.replace(at, from.size(), to);
+  return output;
+}
+
+// A child may end before it reads its input; a write into its pipe must
+// then fail with EPIPE rather than kill the test program. Children get the
+// default action back before they start (exec_or_die).
+class IgnoreSigpipe : public testing::Environment {
+ public:
+  void SetUp() override { signal(SIGPIPE, SIG_IGN); }
+};
+testing::Environment* const kIgnoreSigpipe = testing::AddGlobalTestEnvironment(new IgnoreSigpipe);
 
 // Shift_JIS output made readable for a failure message.
 std::string readable(const std::string& sjis) {
@@ -373,31 +390,15 @@ struct PipedCase {
 
 void PrintTo(const PipedCase& piped, std::ostream* out) { *out << piped.name; }
 
-constexpr char kTwelveAfterWaitLine[] =
-    "該当：2 × 6\n"
-    "該当：3 × 4\n"
-    "解析時間：0秒\n"
-    "\n＝解析終了＝\n2個の該当がありました。\n"
-    "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。";
-
 // Dots, one per trial, with each match line after the dot of its step.
-const std::string kVerboseTwelveAfterWaitLine =  //
-    dots(33) + "該当：\t2 * 6\n" +               //
-    dots(11) + "該当：\t3 * 4\n" +               //
-    dots(12) + "該当：\t4 * 3\n" +               //
-    dots(25) + "該当：\t6 * 2\n" +               //
-    dots(88) +
-    "解析時間：0秒\n"
-    "\n＝解析終了＝\n4個の該当がありました。\n"
-    "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。";
+const std::string kVerboseTwelveAfterWaitLine =
+    dots(33) + verbose_match(2, 6) + dots(11) + verbose_match(3, 4) + dots(12) +
+    verbose_match(4, 3) + dots(25) + verbose_match(6, 2) + dots(88) + kElapsedZero + summary(4) +
+    kClosingText;
 
 // A prime runs every row up to itself: (7 + 1)^2 trials.
-const std::string kVerboseSevenAfterWaitLine =  //
-    dots(64) +
-    "解析時間：0秒\n"
-    "\n＝解析終了＝\n0個の該当がありました。\n"
-    "7は素数です。\n"
-    "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。";
+const std::string kVerboseSevenAfterWaitLine =
+    dots(64) + kElapsedZero + summary(0) + expected_text("prime_line", {7}) + kClosingText;
 
 const PipedCase kPipedCases[] = {
     {"Twelve", {}, {}, "12\n", kTwelveAfterWaitLine},
@@ -405,33 +406,14 @@ const PipedCase kPipedCases[] = {
      {},
      {},
      "7\n",
-     "解析時間：0秒\n"
-     "\n＝解析終了＝\n0個の該当がありました。\n"
-     "7は素数です。\n"
-     "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。"},
-    {"OneIsNotCalledPrime",
-     {},
-     {},
-     "1\n",
-     "解析時間：0秒\n"
-     "\n＝解析終了＝\n0個の該当がありました。\n"
-     "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。"},
+     kElapsedZero + summary(0) + expected_text("prime_line", {7}) + kClosingText},
+    {"OneIsNotCalledPrime", {}, {}, "1\n", kElapsedZero + summary(0) + kClosingText},
     {"LettersAreAnalysedAsZero",
      {},
      {},
      "abc\n",
-     "該当：0 × 0\n"
-     "解析時間：0秒\n"
-     "\n＝解析終了＝\n1個の該当がありました。\n"
-     "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。"},
-    {"NoInputIsAnalysedAsZero",
-     {},
-     {},
-     "",
-     "該当：0 × 0\n"
-     "解析時間：0秒\n"
-     "\n＝解析終了＝\n1個の該当がありました。\n"
-     "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。"},
+     match(0, 0) + kElapsedZero + summary(1) + kClosingText},
+    {"NoInputIsAnalysedAsZero", {}, {}, "", match(0, 0) + kElapsedZero + summary(1) + kClosingText},
     {"VerboseTwelveShowsEveryTrialAndBothOrders", {"-s"}, {}, "12\n", kVerboseTwelveAfterWaitLine},
     {"VerboseSevenEndsAfterLastRow", {"-s"}, {}, "7\n", kVerboseSevenAfterWaitLine},
     {"UpperCaseOptionRunsStandardSweep", {"-S"}, {}, "12\n", kTwelveAfterWaitLine},
@@ -448,16 +430,15 @@ class PipedDialogueCase : public testing::TestWithParam<PipedCase> {};
 TEST_P(PipedDialogueCase, WritesExactShiftJisBytes) {
   const PipedCase& c = GetParam();
   std::unique_ptr<PipedChild> run = run_piped(c.args, c.settings, c.input);
-  EXPECT_EQ(run->output(),
-            to_shift_jis(std::string(kBanner) + kPrompt + kWaitLine + c.after_wait_line))
+  EXPECT_EQ(run->output(), to_shift_jis(kBanner + kPrompt + kWaitLine + c.after_wait_line))
       << readable(run->output());
   EXPECT_TRUE(run->exited_with(0)) << "status " << run->status();
   EXPECT_EQ(run->errors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PipedDialogueCase, testing::ValuesIn(kPipedCases),
-                         [](const testing::TestParamInfo<PipedCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<PipedCase>& param) {
+                           return std::string(param.param.name);
                          });
 
 // `zorkam | tee log` must show the prompt while the program waits for the number.
@@ -465,7 +446,7 @@ TEST(PipedDialogue, PromptReachesReaderBeforeNumberIsRead) {
   PipedChild child(program_argv({}), environment({}));
   ASSERT_TRUE(child.read_output_until(to_shift_jis(kPrompt)))
       << "no prompt while the input stays open; got: " << child.output();
-  EXPECT_EQ(child.output(), to_shift_jis(std::string(kBanner) + kPrompt));
+  EXPECT_EQ(child.output(), to_shift_jis(kBanner + kPrompt));
   ASSERT_TRUE(child.write_input("12\n"));
   child.close_input();
   EXPECT_TRUE(child.finish());
@@ -480,7 +461,7 @@ TEST(PipedDialogue, UnwritableOutputFailsWithOneLine) {
   for (Output output : {Output::kDevFull, Output::kClosed}) {
     SCOPED_TRACE(output == Output::kDevFull ? "/dev/full" : "closed standard output");
     PipedChild child(program_argv({}), environment({}), output);
-    ASSERT_TRUE(child.write_input("12\n"));
+    child.write_input("12\n");  // may fail: a program whose output failed reads no input
     child.close_input();
     EXPECT_TRUE(child.finish());
     EXPECT_TRUE(child.exited_with(1)) << "status " << child.status();
@@ -546,15 +527,15 @@ TEST_P(TerminalCharset, ShowsDialogueInLocaleEncoding) {
   child.read_to_end();
   // The terminal echoes "12" behind the prompt and the final line end.
   std::string expected = kTwelveDialogue;
-  expected.insert(std::strlen(kBanner) + std::strlen(kPrompt), "12\n");
+  expected.insert(kBanner.size() + kPrompt.size(), "12\n");
   expected += "\n";
   EXPECT_EQ(with_elapsed_zero(child.screen(), c.utf8), encoded(expected))
       << (c.utf8 ? std::string() : readable(child.screen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TerminalCharset, testing::ValuesIn(kCharsetCases),
-                         [](const testing::TestParamInfo<CharsetCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CharsetCase>& param) {
+                           return std::string(param.param.name);
                          });
 
 // The wait tests run in a UTF-8 locale so the screen reads plainly.
@@ -587,11 +568,8 @@ TEST(TerminalWait, EndOfInputAtPromptAnalysesZeroThenWaitsForLine) {
   TerminalChild child(program_argv({}), environment(kUtf8Locale));
   ASSERT_TRUE(child.read_until(kPrompt));
   ASSERT_TRUE(child.type("\x04"));  // Ctrl-D at the start of a line
-  ASSERT_TRUE(child.read_until(std::string(kWaitLine) + "該当：0 × 0\n"))
-      << "screen: " << child.screen();
-  ASSERT_TRUE(
-      child.read_until(std::string("\n＝解析終了＝\n1個の該当がありました。\n") + kClosingText))
-      << "screen: " << child.screen();
+  ASSERT_TRUE(child.read_until(kWaitLine + match(0, 0))) << "screen: " << child.screen();
+  ASSERT_TRUE(child.read_until(summary(1) + kClosingText)) << "screen: " << child.screen();
   EXPECT_TRUE(child.still_running_after(kStillWaitingMs))
       << "the end of input at the prompt also ended the wait";
   ASSERT_TRUE(child.type("\r"));

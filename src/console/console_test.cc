@@ -1,16 +1,17 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "console/standard_console.h"
 #include "dialogue/dialogue_texts.h"
-#include "memory_console.h"
 #include "search/sweep_texts.h"
+#include "tests/memory_console.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ class ConsoleTest : public testing::Test {
 
   MemoryConsole memory_;
 };
+
+// Tests of the "%d" reader follow.
 
 struct NumberCase {
   const char* name;
@@ -95,6 +98,8 @@ TEST_F(ConsoleTest, NumberEndsAtTheFirstCharacterThatIsNoDigit) {
   EXPECT_EQ(console_read_number(), 0);
   EXPECT_EQ(memory_.read_calls, 1u);
 }
+
+// Tests of buffering, filling and repeated characters follow.
 
 TEST_F(ConsoleTest, HeldOutputIsWrittenBeforeEveryRead) {
   memory_.reads = {"1", "2\n", "\n"};
@@ -240,6 +245,8 @@ TEST_F(ConsoleTest, WritesExactlyTheCountOfRepeatedCharacters) {
   }
 }
 
+// Tests of the final wait and the input read ahead follow.
+
 TEST_F(ConsoleTest, WaitReadsAgainAfterEndOfInputMetReadingTheNumber) {
   memory_.reads = {"12", "", "x\n"};
   open();
@@ -309,6 +316,8 @@ TEST_F(ConsoleTest, WaitAtTheEndOfInputReturnsAtOnce) {
   console_wait_for_line();
   EXPECT_EQ(memory_.read_calls, 1u);
 }
+
+// Tests of interrupted, short and failing calls follow.
 
 TEST_F(ConsoleTest, InterruptedReadsAndWritesAreRetried) {
   for (ConsoleMode mode : {kPipe, kTerminal}) {
@@ -419,16 +428,43 @@ TEST_F(ConsoleTest, FailedReadCountsAsEndOfInput) {
   EXPECT_EQ(memory_.diagnostic, "");
 }
 
+// A sink that takes nothing must not be retried forever.
+TEST_F(ConsoleTest, WriteThatTakesNothingFailsTheRun) {
+  for (ConsoleMode mode : {kPipe, kTerminal}) {
+    SCOPED_TRACE(mode.immediate ? "terminal" : "pipe");
+    memory_ = MemoryConsole{};
+    memory_.failure_takes_nothing = true;
+    memory_.writes_before_failure = 1;
+    open(mode);
+    console_write(kPrompt);
+    console_write_repeated('.', 200000);
+    console_write(kWaitLine);
+    EXPECT_FALSE(console_close());
+    EXPECT_EQ(memory_.output, shift_jis_of(kPrompt));
+    EXPECT_EQ(memory_.write_calls, 2u);
+    EXPECT_EQ(memory_.diagnostic, "zorkam: write error: Input/output error\n");
+  }
+}
+
+// Both output streams go to standard error, where the death test reads them.
 std::ptrdiff_t write_standard_error(void*, const char* bytes, std::size_t size) {
-  return write(STDERR_FILENO, bytes, size);
+  return static_cast<std::ptrdiff_t>(std::fwrite(bytes, 1, size, stderr));
+}
+
+std::ptrdiff_t write_repeated_standard_error(void*, char c, std::uint64_t count) {
+  const std::string run(static_cast<std::size_t>(count), c);
+  return write_standard_error(nullptr, run.data(), run.size());
 }
 
 std::ptrdiff_t read_nothing(void*, char*, std::size_t) { return 0; }
 
+std::int64_t clock_at_zero(void*) { return 0; }
+
 TEST(ConsoleDeathTest, AbandonedRunWritesHeldOutputAndReasonThenExitsWithOne) {
   EXPECT_EXIT(
       {
-        console_open(ConsoleIo{read_nothing, write_standard_error, write_standard_error, nullptr},
+        console_open(ConsoleIo{read_nothing, write_standard_error, write_repeated_standard_error,
+                               write_standard_error, clock_at_zero, nullptr},
                      kPipe);
         console_write_repeated('x', 3);
         console_abandon_run("out of memory");

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "dialogue/dialogue_texts.h"
-#include "reference_text.h"
 #include "search/sweep_texts.h"
+#include "tests/expected_texts.h"
+#include "tests/text_conversion.h"
 
 namespace {
 
 struct TextCase {
-  const char* name;
+  const char* name;  // as in tests/expected_texts.txt
   const ConsoleText* text;
   std::size_t shift_jis_size;  // 0: not fixed
   std::vector<std::string_view> placeholders;
@@ -26,13 +27,13 @@ const std::vector<TextCase>& all_texts() {
   static const std::vector<TextCase> cases = {
       {"banner", &kBanner.text, 0, {}},
       {"prompt", &kPrompt.text, 14, {}},
-      {"wait line", &kWaitLine.text, 31, {}},
+      {"wait_line", &kWaitLine.text, 31, {}},
       {"summary", &kSummary.text, 39, {"%d"}},
-      {"prime line", &kPrimeLine.text, 16, {"%ld"}},
-      {"closing text", &kClosingText.text, 44, {}},
-      {"elapsed-time line", &kElapsedLine.text, 15, {"%d"}},
-      {"match line", &kMatchLine.text, 17, {"%ld", "%ld"}},
-      {"verbose match line", &kVerboseMatchLine.text, 17, {"%ld", "%ld"}},
+      {"prime_line", &kPrimeLine.text, 16, {"%ld"}},
+      {"closing_text", &kClosingText.text, 44, {}},
+      {"elapsed_line", &kElapsedLine.text, 15, {"%d"}},
+      {"match_line", &kMatchLine.text, 17, {"%ld", "%ld"}},
+      {"verbose_match_line", &kVerboseMatchLine.text, 17, {"%ld", "%ld"}},
   };
   return cases;
 }
@@ -56,6 +57,13 @@ void expect_split_matches_whole(const TextForm& form,
   EXPECT_EQ(rebuilt, form.whole());
 }
 
+TEST(ConsoleText, TextsAreTheExpectedOnes) {
+  for (const TextCase& c : all_texts()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.text->utf8.whole(), expected_format(c.name));
+  }
+}
+
 TEST(ConsoleText, ShiftJisFormIsWhatIndependentEncodersMake) {
   for (const TextCase& c : all_texts()) {
     SCOPED_TRACE(c.name);
@@ -75,7 +83,6 @@ TEST(ConsoleText, ShiftJisFormsHaveTheirByteCounts) {
     if (c.shift_jis_size == 0) continue;
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.text->shift_jis.size, c.shift_jis_size);
-    EXPECT_EQ(c.text->shift_jis.whole().size(), c.shift_jis_size);
   }
 }
 

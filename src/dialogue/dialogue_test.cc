@@ -4,36 +4,32 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "memory_console.h"
-#include "reference_text.h"
+#include "tests/expected_texts.h"
+#include "tests/memory_console.h"
+#include "tests/text_conversion.h"
 
 namespace {
 
-// What the user sees before and after the sweep's lines, spelled out here
-// so that a wrong text in the program cannot hide behind itself.
-constexpr std::string_view kBeforeNumber =
-    "ゾルカム １．０\n"
-    "整数を因数の組に分け、素数かどうかを調べます。\n"
-    "\n"
-    "解析する数字：";
-constexpr std::string_view kWaitLine = "解析中です、お待ち下さい・・・\n";
-constexpr std::string_view kClosingText = "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。";
-constexpr std::string_view kElapsedStart = "解析時間：";
-constexpr std::string_view kElapsedEnd = "秒\n";
-
-std::string summary(int count) {
-  return "\n＝解析終了＝\n" + std::to_string(count) + "個の該当がありました。\n";
+// The lines a reader sees, in UTF-8, from the tests' own copy of the texts.
+std::string match(std::int32_t a, std::int32_t b) { return expected_text("match_line", {a, b}); }
+std::string verbose_match(std::int32_t a, std::int32_t b) {
+  return expected_text("verbose_match_line", {a, b});
 }
+std::string elapsed(std::int32_t seconds = 0) { return expected_text("elapsed_line", {seconds}); }
+std::string summary(std::int32_t count) { return expected_text("summary", {count}); }
+std::string prime(std::int32_t number) { return expected_text("prime_line", {number}); }
+std::string dots(std::size_t count) { return std::string(count, '.'); }
 
-std::string elapsed_line() { return std::string(kElapsedStart) + "0" + std::string(kElapsedEnd); }
+std::string before_number() { return expected_text("banner") + expected_text("prompt"); }
 
 // The whole dialogue, in UTF-8, around what the sweep and summary wrote.
 std::string dialogue_around(const std::string& middle) {
-  return std::string(kBeforeNumber) + std::string(kWaitLine) + middle + std::string(kClosingText);
+  return before_number() + expected_text("wait_line") + middle + expected_text("closing_text");
 }
 
 std::string in_mode(std::string_view utf8, ConsoleMode mode) {
@@ -69,61 +65,45 @@ struct DialogueCase {
 
 std::string powers_of_two_pairs() {
   std::string lines;
-  for (int k = 1; k <= 15; ++k) {
-    lines += "該当：" + std::to_string(1 << k) + " × " + std::to_string(1 << (31 - k)) + "\n";
-  }
+  for (int k = 1; k <= 15; ++k) lines += match(1 << k, 1 << (31 - k));
   return lines;
 }
 
 std::string verbose_twelve() {
-  return std::string(33, '.') + "該当：\t2 * 6\n" + std::string(11, '.') + "該当：\t3 * 4\n" +
-         std::string(12, '.') + "該当：\t4 * 3\n" + std::string(25, '.') + "該当：\t6 * 2\n" +
-         std::string(88, '.') + elapsed_line() + summary(4);
+  return dots(33) + verbose_match(2, 6) + dots(11) + verbose_match(3, 4) + dots(12) +
+         verbose_match(4, 3) + dots(25) + verbose_match(6, 2) + dots(88) + elapsed() + summary(4);
 }
 
 std::vector<DialogueCase> dialogue_cases() {
+  const std::string twelve = match(2, 6) + match(3, 4) + elapsed() + summary(2);
+  const std::string zero = match(0, 0) + elapsed() + summary(1);
   return {
-      {"twelve",
-       {},
-       "12\n",
-       "該当：2 × 6\n該当：3 × 4\n解析時間：0秒\n\n＝解析終了＝\n2個の該当がありました。\n"},
-      {"prime",
-       {},
-       "7\n",
-       "解析時間：0秒\n\n＝解析終了＝\n0個の該当がありました。\n7は素数です。\n"},
-      {"zero", {}, "0\n", "該当：0 × 0\n" + elapsed_line() + summary(1)},
-      {"one is no prime", {}, "1\n", elapsed_line() + summary(0)},
-      {"letters are zero", {}, "abc\n", "該当：0 × 0\n" + elapsed_line() + summary(1)},
-      {"full-width digits are zero", {}, "１２\n", "該当：0 × 0\n" + elapsed_line() + summary(1)},
-      {"end of input at the prompt is zero", {}, "", "該当：0 × 0\n" + elapsed_line() + summary(1)},
-      {"blanks, fifteen, letters", {}, "   15abc\n", "該当：3 × 5\n" + elapsed_line() + summary(1)},
+      {"twelve", {}, "12\n", twelve},
+      {"prime", {}, "7\n", elapsed() + summary(0) + prime(7)},
+      {"zero", {}, "0\n", zero},
+      {"one is no prime", {}, "1\n", elapsed() + summary(0)},
+      {"letters are zero", {}, "abc\n", zero},
+      {"full-width digits are zero", {}, "１２\n", zero},
+      {"end of input at the prompt is zero", {}, "", zero},
+      {"blanks, fifteen, letters", {}, "   15abc\n", match(3, 5) + elapsed() + summary(1)},
       {"square",
        {},
        "36\n",
-       "該当：2 × 18\n該当：3 × 12\n該当：4 × 9\n該当：6 × 6\n" + elapsed_line() + summary(4)},
-      {"negative with a prime view", {}, "-5\n", elapsed_line() + summary(0) + "-5は素数です。\n"},
-      {"negative two", {}, "-2\n", "該当：2 × 2147483647\n" + elapsed_line() + summary(1)},
+       match(2, 18) + match(3, 12) + match(4, 9) + match(6, 6) + elapsed() + summary(4)},
+      {"negative with a prime view", {}, "-5\n", elapsed() + summary(0) + prime(-5)},
+      {"negative two", {}, "-2\n", match(2, 2147483647) + elapsed() + summary(1)},
       {"digits beyond the largest",
        {},
        "99999999999\n",
-       elapsed_line() + summary(0) + "2147483647は素数です。\n"},
+       elapsed() + summary(0) + prime(2147483647)},
       {"digits beyond the smallest",
        {},
        "-99999999999\n",
-       powers_of_two_pairs() + elapsed_line() + summary(15)},
+       powers_of_two_pairs() + elapsed() + summary(15)},
       {"verbose", {"-s"}, "12\n", verbose_twelve()},
-      {"verbose prime",
-       {"-s"},
-       "7\n",
-       std::string(64, '.') + elapsed_line() + summary(0) + "7は素数です。\n"},
-      {"other option is standard",
-       {"-S"},
-       "12\n",
-       "該当：2 × 6\n該当：3 × 4\n" + elapsed_line() + summary(2)},
-      {"option with more arguments is standard",
-       {"-s", "x"},
-       "12\n",
-       "該当：2 × 6\n該当：3 × 4\n" + elapsed_line() + summary(2)},
+      {"verbose prime", {"-s"}, "7\n", dots(64) + elapsed() + summary(0) + prime(7)},
+      {"other option is standard", {"-S"}, "12\n", twelve},
+      {"option with more arguments is standard", {"-s", "x"}, "12\n", twelve},
   };
 }
 
@@ -133,10 +113,23 @@ TEST(Dialogue, WritesTheWholeDialogueExactly) {
       SCOPED_TRACE(testing::Message() << c.name << (mode.utf8 ? ", UTF-8" : ", Shift_JIS"));
       DialogueRun r = run(c.arguments, c.line, mode);
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(with_elapsed_zero(r.memory.output, mode.utf8),
-                in_mode(dialogue_around(c.middle), mode));
+      EXPECT_EQ(r.memory.output, in_mode(dialogue_around(c.middle), mode));
       EXPECT_EQ(r.memory.diagnostic, "");
     }
+  }
+}
+
+// The elapsed-time line shows the seconds between the sweep's two readings
+// of the clock, whatever the analysis.
+TEST(Dialogue, ElapsedLineShowsTheClocksSeconds) {
+  for (const std::int64_t step : {1, 59, 3600}) {
+    SCOPED_TRACE(step);
+    MemoryConsole slow;
+    slow.clock_step = step;
+    const DialogueRun r = run({}, "12\n", ConsoleMode{false, true}, std::move(slow));
+    const auto seconds = static_cast<std::int32_t>(step);
+    EXPECT_EQ(r.memory.output,
+              dialogue_around(match(2, 6) + match(3, 4) + elapsed(seconds) + summary(2)));
   }
 }
 
@@ -146,8 +139,7 @@ TEST(Dialogue, TerminalSeesTheSameBytesTextByText) {
     const DialogueRun piped = run({}, "12\n", ConsoleMode{false, utf8});
     const DialogueRun shown = run({}, "12\n", ConsoleMode{true, utf8});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(with_elapsed_zero(shown.memory.output, true),
-              with_elapsed_zero(piped.memory.output, false));
+    EXPECT_EQ(shown.memory.output, piped.memory.output);
     // Banner, prompt, wait line, two match lines, elapsed line, summary, closing text.
     EXPECT_EQ(shown.memory.write_sizes.size(), 8u);
     EXPECT_EQ(piped.memory.write_sizes.size(), 2u);  // before each read
@@ -162,7 +154,7 @@ TEST(Dialogue, ReadsTheNumberThenWaitsForALineOfItsOwn) {
     EXPECT_EQ(r.memory.read_calls, 2u);
     EXPECT_TRUE(r.memory.reads.empty());
     // The first read comes after the prompt, the second after the closing text.
-    const std::vector<std::size_t> output_at_read = {in_mode(kBeforeNumber, mode).size(),
+    const std::vector<std::size_t> output_at_read = {in_mode(before_number(), mode).size(),
                                                      r.memory.output.size()};
     EXPECT_EQ(r.memory.output_at_read, output_at_read);
   }
@@ -187,8 +179,7 @@ TEST(Dialogue, InterruptionsAndShortWritesLeaveTheOutputAlone) {
     faulty.most_bytes_per_write = 5;
     const DialogueRun r = run({"-s"}, "12\n", mode, std::move(faulty));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(with_elapsed_zero(r.memory.output, mode.utf8),
-              in_mode(dialogue_around(verbose_twelve()), mode));
+    EXPECT_EQ(r.memory.output, in_mode(dialogue_around(verbose_twelve()), mode));
     EXPECT_EQ(r.memory.read_calls, 2u);
   }
 }

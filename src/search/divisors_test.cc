@@ -6,27 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "tests/trial_division.h"
+
 namespace {
-
-// Divisors by trial of every candidate up to the square root, in order.
-std::vector<std::uint32_t> trial_divisors(std::uint32_t n) {
-  std::vector<std::uint32_t> small, large;
-  for (std::uint64_t d = 1; d * d <= n; ++d) {
-    if (n % d != 0) continue;
-    small.push_back(static_cast<std::uint32_t>(d));
-    if (d * d != n) large.push_back(static_cast<std::uint32_t>(n / d));
-  }
-  small.insert(small.end(), large.rbegin(), large.rend());
-  return small;
-}
-
-bool trial_is_prime(std::uint32_t n) {
-  if (n < 2) return false;
-  for (std::uint64_t d = 2; d * d <= n; ++d) {
-    if (n % d == 0) return false;
-  }
-  return true;
-}
 
 // The divisors as list_divisors gives them, into a buffer of exactly the
 // promised size so that the sanitizers catch a write past it.
@@ -39,26 +21,14 @@ std::vector<std::uint32_t> listed_divisors(std::uint32_t n) {
 }
 
 void expect_divisors_by_trial(std::uint32_t n) {
-  EXPECT_EQ(trial_divisors(n), listed_divisors(n)) << "n = " << n;
+  EXPECT_EQ(divisors_by_trial(n), listed_divisors(n)) << "n = " << n;
 }
 
-// Primes below 2^16, for building numbers with chosen factors.
-std::vector<std::uint32_t> primes_below_65536() {
-  std::vector<bool> composite(65536, false);
-  std::vector<std::uint32_t> primes;
-  for (std::uint32_t i = 2; i < 65536; ++i) {
-    if (composite[i]) continue;
-    primes.push_back(i);
-    for (std::uint32_t j = i * i; j < 65536; j += i) composite[j] = true;
-  }
-  return primes;
-}
-
-TEST(DivisorsTest, ListsTheDivisorsOfEverySmallNumber) {
+TEST(Divisors, ListsTheDivisorsOfEverySmallNumber) {
   for (std::uint32_t n = 1; n <= 20000; ++n) expect_divisors_by_trial(n);
 }
 
-TEST(DivisorsTest, ListsTheDivisorsOfRandomNumbers) {
+TEST(Divisors, ListsTheDivisorsOfRandomNumbers) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::uint32_t> any;
   for (int i = 0; i < 400; ++i) expect_divisors_by_trial(any(random));
@@ -66,8 +36,8 @@ TEST(DivisorsTest, ListsTheDivisorsOfRandomNumbers) {
 
 // Numbers whose prime factors all lie above the primes removed by trial
 // division, so that the factorisation has to split them.
-TEST(DivisorsTest, ListsTheDivisorsOfNumbersWithOnlyLargePrimeFactors) {
-  const std::vector<std::uint32_t> primes = primes_below_65536();
+TEST(Divisors, ListsTheDivisorsOfNumbersWithOnlyLargePrimeFactors) {
+  const std::vector<std::uint32_t>& primes = primes_below_65536();
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(25, primes.size() - 1);  // primes[25] = 101
   for (int i = 0; i < 300; ++i) {
@@ -91,7 +61,7 @@ TEST(DivisorsTest, ListsTheDivisorsOfNumbersWithOnlyLargePrimeFactors) {
   }
 }
 
-TEST(DivisorsTest, ListsTheDivisorsOfHardNumbers) {
+TEST(Divisors, ListsTheDivisorsOfHardNumbers) {
   struct Case {
     std::uint32_t n;
     std::size_t divisor_count;
@@ -123,13 +93,13 @@ TEST(DivisorsTest, ListsTheDivisorsOfHardNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     const std::vector<std::uint32_t> listed = listed_divisors(c.n);
-    EXPECT_EQ(trial_divisors(c.n), listed);
+    EXPECT_EQ(divisors_by_trial(c.n), listed);
     EXPECT_EQ(c.divisor_count, listed.size());
   }
   EXPECT_EQ(kMostDivisors, listed_divisors(3491888400u).size());
 }
 
-TEST(DivisorsTest, IsPrimeAgreesWithASieve) {
+TEST(Divisors, IsPrimeAgreesWithASieve) {
   constexpr std::uint32_t kLimit = 1u << 20;
   std::vector<bool> composite(kLimit, false);
   composite[0] = composite[1] = true;
@@ -143,16 +113,16 @@ TEST(DivisorsTest, IsPrimeAgreesWithASieve) {
   EXPECT_FALSE(is_prime(1));
 }
 
-TEST(DivisorsTest, IsPrimeAgreesWithTrialNearTheTopOfTheRange) {
+TEST(Divisors, IsPrimeAgreesWithTrialNearTheTopOfTheRange) {
   for (const std::uint32_t top : {2147483647u, 4294967295u}) {
     for (std::uint32_t n = top - 600; n != top; ++n) {
-      EXPECT_EQ(trial_is_prime(n), is_prime(n)) << n;
+      EXPECT_EQ(is_prime_by_trial(n), is_prime(n)) << n;
     }
   }
-  EXPECT_EQ(trial_is_prime(4294967295u), is_prime(4294967295u));
+  EXPECT_EQ(is_prime_by_trial(4294967295u), is_prime(4294967295u));
 }
 
-TEST(DivisorsTest, IsPrimeRejectsPseudoprimes) {
+TEST(Divisors, IsPrimeRejectsPseudoprimes) {
   // Composites that weak primality tests let through.
   const std::uint32_t composites[] = {
       // strong pseudoprimes to base 2, to 2 and 3, to 2, 3 and 5, to 2, 3, 5 and 7
@@ -195,7 +165,7 @@ TEST(DivisorsTest, IsPrimeRejectsPseudoprimes) {
       4294049777u,
   };
   for (const std::uint32_t n : composites) {
-    ASSERT_FALSE(trial_is_prime(n)) << n;  // the table itself
+    ASSERT_FALSE(is_prime_by_trial(n)) << n;  // the table itself
     EXPECT_FALSE(is_prime(n)) << n;
   }
 }

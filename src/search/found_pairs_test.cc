@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
+#include "console/standard_console.h"
+#include "tests/register_walk.h"
 
 namespace {
 
@@ -35,12 +36,9 @@ void logging_release(void* node) {
 // The nodes of the chain from the head to the tail, checking every link on
 // the way; the tail holds no pair.
 std::vector<PairNode*> chain_nodes() {
-  std::vector<PairNode*> nodes;
-  PairNode* prev = nullptr;
-  for (PairNode* node = pair_register; node != nullptr; node = node->next) {
-    EXPECT_EQ(prev, node->prev) << "node " << nodes.size();
-    nodes.push_back(node);
-    prev = node;
+  const std::vector<PairNode*> nodes = register_nodes();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    EXPECT_EQ(i == 0 ? nullptr : nodes[i - 1], nodes[i]->prev) << "node " << i;
   }
   if (!nodes.empty()) {
     EXPECT_EQ(0u, nodes.back()->first);
@@ -49,14 +47,10 @@ std::vector<PairNode*> chain_nodes() {
   return nodes;
 }
 
-// The recorded pairs, in chain order (the tail left out).
-std::vector<Pair> recorded_pairs() {
-  std::vector<PairNode*> nodes = chain_nodes();
-  std::vector<Pair> pairs;
-  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-    pairs.emplace_back(nodes[i]->first, nodes[i]->second);
-  }
-  return pairs;
+// The recorded pairs, in chain order, once every link is checked.
+std::vector<Pair> checked_recorded_pairs() {
+  chain_nodes();
+  return recorded_pairs();
 }
 
 std::vector<void*> released_nodes() {
@@ -72,13 +66,13 @@ class FoundPairsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     heap_log.clear();
-    register_use_heap(logging_obtain, logging_release);
+    register_use_heap(logging_obtain, logging_release, std::abort);
     register_open();
   }
 
   void TearDown() override {
     if (!closed_) register_close();
-    register_use_heap(std::malloc, std::free);
+    register_use_heap(std::malloc, std::free, std::abort);
   }
 
   // Closes the register inside a test, so that its releases can be seen.
@@ -193,13 +187,13 @@ TEST_F(FoundPairsTest, RecordAllAppendsAsRepeatedRecordsDo) {
       if (with_earlier) {
         for (const Pair& pair : earlier) register_record(pair.first, pair.second);
       }
-      std::vector<Pair> expected = recorded_pairs();
+      std::vector<Pair> expected = checked_recorded_pairs();
       for (std::size_t i = 0; i < count; ++i)
         expected.emplace_back(batch[i].first, batch[i].second);
 
       const std::size_t obtained_before = heap_log.size();
       register_record_all(batch, count);
-      EXPECT_EQ(expected, recorded_pairs());
+      EXPECT_EQ(expected, checked_recorded_pairs());
       EXPECT_EQ(obtained_before + count, heap_log.size());
       EXPECT_EQ(expected.empty(), register_is_empty());
     }
@@ -214,10 +208,11 @@ void* failing_obtain(std::size_t size) {
   return std::malloc(size);
 }
 
-// A node that cannot be obtained ends the run, wherever it was needed.
+// A node that cannot be obtained ends the run, wherever it was needed, under
+// the policy that the program installs.
 void run_out_of_memory_after(int obtains, void (*use)()) {
   obtains_left = obtains;
-  register_use_heap(failing_obtain, std::free);
+  register_use_heap(failing_obtain, std::free, [] { console_abandon_run("out of memory"); });
   console_open_standard();
   use();
 }
@@ -241,7 +236,6 @@ TEST(FoundPairsDeathTest, NodeThatCannotBeObtainedEndsTheRun) {
                                         register_record_all(pairs, 3);
                                       }),
               ::testing::ExitedWithCode(1), message);
-  register_use_heap(std::malloc, std::free);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -13,16 +12,18 @@
 #include <vector>
 
 #include "console/console.h"
-#include "literal_walk.h"
-#include "memory_console.h"
 #include "search/found_pairs.h"
 #include "search/sweep_texts.h"
+#include "tests/literal_walk.h"
+#include "tests/memory_console.h"
+#include "tests/register_walk.h"
+#include "tests/trial_division.h"
 
 namespace {
 
 using Pair = std::pair<std::uint32_t, std::uint32_t>;
-using Walk = std::int32_t (*)(std::uint32_t n, std::uint32_t first_start,
-                              std::uint32_t second_start);
+using SweepFunction = std::int32_t (*)(std::uint32_t n, std::uint32_t first_start,
+                                       std::uint32_t second_start);
 
 struct Starts {
   std::uint32_t first;
@@ -35,14 +36,6 @@ struct Outcome {
   std::int32_t count = 0;
   std::vector<Pair> recorded;
 };
-
-std::vector<Pair> recorded_pairs() {
-  std::vector<Pair> pairs;
-  for (const PairNode* node = pair_register; node->next != nullptr; node = node->next) {
-    pairs.emplace_back(node->first, node->second);
-  }
-  return pairs;
-}
 
 // A text as the console writes it: each "%d" or "%ld" in decimal.
 std::string filled(const ConsoleText& text, bool utf8, std::uint32_t first = 0,
@@ -64,46 +57,16 @@ std::string filled(const ConsoleText& text, bool utf8, std::uint32_t first = 0,
 
 std::string dots(std::uint64_t count) { return std::string(count, '.'); }
 
-// The bytes around the seconds of the elapsed-time line.
-struct ElapsedLine {
-  std::string before_seconds;
-  std::string after_seconds;
-};
-
-ElapsedLine elapsed_line_of(bool utf8) {
-  const std::string with_zero = filled(kElapsedLine, utf8, 0);
-  const std::size_t zero = with_zero.find('0');
-  return ElapsedLine{with_zero.substr(0, zero), with_zero.substr(zero + 1)};
-}
-
-// Takes the elapsed-time line off the end of `output`, giving its seconds.
-::testing::AssertionResult take_elapsed_line(std::string* output, const ElapsedLine& line,
-                                             std::int64_t* seconds) {
-  const std::string& out = *output;
-  const std::size_t after = line.after_seconds.size();
-  if (out.size() < after || out.compare(out.size() - after, after, line.after_seconds) != 0) {
-    return ::testing::AssertionFailure() << "the output does not end with the elapsed-time line";
+// Takes the elapsed-time line, showing `seconds`, off the end of `output`.
+::testing::AssertionResult take_elapsed_line(std::string* output, bool utf8,
+                                             std::uint32_t seconds = 0) {
+  const std::string line = filled(kElapsedLine, utf8, seconds);
+  if (output->size() < line.size() ||
+      output->compare(output->size() - line.size(), line.size(), line) != 0) {
+    return ::testing::AssertionFailure() << "the output does not end with " << line;
   }
-  const std::size_t digits_end = out.size() - after;
-  std::size_t digits_start = digits_end;
-  while (digits_start > 0 && out[digits_start - 1] >= '0' && out[digits_start - 1] <= '9') {
-    --digits_start;
-  }
-  const std::size_t before = line.before_seconds.size();
-  if (digits_start == digits_end || digits_start < before ||
-      out.compare(digits_start - before, before, line.before_seconds) != 0) {
-    return ::testing::AssertionFailure() << "no seconds in the elapsed-time line";
-  }
-  *seconds = std::stoll(out.substr(digits_start, digits_end - digits_start));
-  output->resize(digits_start - before);
+  output->resize(output->size() - line.size());
   return ::testing::AssertionSuccess();
-}
-
-// The whole seconds a monotonic clock shows over a run that took `took`:
-// never negative, and at most one more than the full seconds that passed.
-void expect_elapsed_seconds_fit(std::int64_t seconds, std::chrono::steady_clock::duration took) {
-  EXPECT_GE(seconds, 0);
-  EXPECT_LE(seconds, std::chrono::duration_cast<std::chrono::seconds>(took).count() + 1);
 }
 
 // Equal bytes, or where they first differ, with a little context.
@@ -119,26 +82,6 @@ void expect_elapsed_seconds_fit(std::int64_t seconds, std::chrono::steady_clock:
          << "\n  actual   ..." << ::testing::PrintToString(actual.substr(from, 48));
 }
 
-// Factor pairs by trial, independently of the sweeps' own factorisation:
-// every (d, n / d) with 2 <= d <= n / d, in increasing order of d.
-std::vector<Pair> pairs_by_trial(std::uint32_t n) {
-  std::vector<Pair> pairs;
-  for (std::uint64_t d = 2; d * d <= n; ++d) {
-    if (n % d == 0) pairs.emplace_back(static_cast<std::uint32_t>(d), n / d);
-  }
-  return pairs;
-}
-
-// Every ordered pair (a, n / a) with a >= 2 and n / a >= 2, in increasing a.
-std::vector<Pair> ordered_pairs_by_trial(std::uint32_t n) {
-  const std::vector<Pair> unordered = pairs_by_trial(n);
-  std::vector<Pair> pairs = unordered;
-  for (auto it = unordered.rbegin(); it != unordered.rend(); ++it) {
-    if (it->first != it->second) pairs.emplace_back(it->second, it->first);
-  }
-  return pairs;
-}
-
 // The register and a console in memory, for each test; helpers that run a
 // walk from a fresh register and console and collect what it left.
 class SweepTest : public ::testing::Test {
@@ -152,7 +95,6 @@ class SweepTest : public ::testing::Test {
 
   void use_utf8() {
     utf8_ = true;
-    elapsed_line_ = elapsed_line_of(true);
     open_console();
   }
 
@@ -167,7 +109,8 @@ class SweepTest : public ::testing::Test {
     for (const Pair& pair : earlier) register_record(pair.first, pair.second);
   }
 
-  Outcome run(Walk walk, std::uint32_t n, Starts starts, const std::vector<Pair>& earlier = {}) {
+  Outcome run(SweepFunction walk, std::uint32_t n, Starts starts,
+              const std::vector<Pair>& earlier = {}) {
     reopen_register(earlier);
     open_console();
     Outcome outcome;
@@ -179,20 +122,16 @@ class SweepTest : public ::testing::Test {
   }
 
   // Runs a sweep and takes its elapsed-time line off the output.
-  Outcome run_sweep(Walk sweep, std::uint32_t n, Starts starts,
+  Outcome run_sweep(SweepFunction sweep, std::uint32_t n, Starts starts,
                     const std::vector<Pair>& earlier = {}) {
-    const auto started = std::chrono::steady_clock::now();
     Outcome outcome = run(sweep, n, starts, earlier);
-    const auto took = std::chrono::steady_clock::now() - started;
-    std::int64_t seconds = -1;
-    EXPECT_TRUE(take_elapsed_line(&outcome.output, elapsed_line_, &seconds));
-    expect_elapsed_seconds_fit(seconds, took);
+    EXPECT_TRUE(take_elapsed_line(&outcome.output, utf8_));
     return outcome;
   }
 
   // The sweep leaves the bytes, count and register of the literal walk.
-  void expect_walks_alike(Walk sweep, Walk literal, std::uint32_t n, Starts starts,
-                          const std::vector<Pair>& earlier = {}) {
+  void expect_walks_alike(SweepFunction sweep, SweepFunction literal, std::uint32_t n,
+                          Starts starts, const std::vector<Pair>& earlier = {}) {
     SCOPED_TRACE(::testing::Message()
                  << "n = " << n << ", starts " << starts.first << ", " << starts.second << ", "
                  << earlier.size() << " pairs recorded before");
@@ -226,7 +165,6 @@ class SweepTest : public ::testing::Test {
 
   MemoryConsole memory_;
   bool utf8_ = false;
-  ElapsedLine elapsed_line_ = elapsed_line_of(false);
 };
 
 constexpr Starts kFromZero{0, 0};
@@ -251,7 +189,6 @@ TEST_F(SweepTest, StandardSweepReportsTheDocumentedCases) {
       {0, "該当：0 × 0\n", 1, {{0, 0}}},
       {1, "", 0, {}},
   };
-  elapsed_line_ = ElapsedLine{"解析時間：", "秒\n"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     const Outcome outcome = run_sweep(sweep_standard, c.n, kFromZero);
@@ -262,19 +199,37 @@ TEST_F(SweepTest, StandardSweepReportsTheDocumentedCases) {
 }
 
 TEST_F(SweepTest, StandardSweepWritesShiftJisLines) {
-  elapsed_line_ = ElapsedLine{"\x89\xf0\x90\xcd\x8e\x9e\x8a\xd4\x81\x46", "\x95\x62\n"};
-  const Outcome outcome = run_sweep(sweep_standard, 12, kFromZero);
+  const Outcome outcome = run(sweep_standard, 12, kFromZero);
   EXPECT_EQ(
       "\x8a\x59\x93\x96\x81\x46"
       "2 \x81\x7e 6\n"
       "\x8a\x59\x93\x96\x81\x46"
-      "3 \x81\x7e 4\n",
+      "3 \x81\x7e 4\n"
+      "\x89\xf0\x90\xcd\x8e\x9e\x8a\xd4\x81\x46"
+      "0\x95\x62\n",
       outcome.output);
+}
+
+// Each sweep reads the clock at its start and at its end and shows the
+// difference; the clock here moves a set step at every reading.
+TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
+  for (const SweepFunction sweep : {sweep_standard, sweep_verbose}) {
+    for (const std::int64_t step : {0, 1, 2, 86400}) {
+      SCOPED_TRACE(step);
+      reopen_register({});
+      open_console();
+      memory_.clock_step = step;
+      sweep(7, 0, 0);
+      EXPECT_TRUE(console_close());
+      EXPECT_TRUE(take_elapsed_line(&memory_.output, false, static_cast<std::uint32_t>(step)));
+      EXPECT_EQ(memory_.output.find(filled(kElapsedLine, false).substr(0, 10)), std::string::npos)
+          << "one elapsed-time line only";
+    }
+  }
 }
 
 TEST_F(SweepTest, VerboseSweepReportsTheDocumentedCases) {
   use_utf8();
-  elapsed_line_ = ElapsedLine{"解析時間：", "秒\n"};
   Outcome outcome = run_sweep(sweep_verbose, 12, kFromZero);
   EXPECT_EQ(dots(33) + "該当：\t2 * 6\n" + dots(11) + "該当：\t3 * 4\n" + dots(12) +
                 "該当：\t4 * 3\n" + dots(25) + "該当：\t6 * 2\n" + dots(88),
@@ -346,7 +301,7 @@ TEST_F(SweepTest, SweepsWalkLikeTheLiteralWalksAfterEarlierRecords) {
   std::mt19937 random(99);
   for (int i = 0; i < 1500 && !HasFailure(); ++i) {
     const std::uint32_t n = std::uniform_int_distribution<std::uint32_t>(0, 200)(random);
-    std::vector<Pair> candidates = ordered_pairs_by_trial(n);
+    std::vector<Pair> candidates = ordered_factor_pairs_by_trial(n);
     candidates.push_back({0, 0});
     candidates.push_back({1, n});
     candidates.push_back({n + 1, 2});
@@ -421,7 +376,7 @@ TEST_F(SweepTest, StandardSweepReportsEachFactorPairOfLargeNumbersOnce) {
   };
   for (const std::uint32_t n : numbers) {
     SCOPED_TRACE(n);
-    const std::vector<Pair> pairs = pairs_by_trial(n);
+    const std::vector<Pair> pairs = factor_pairs_by_trial(n);
     const Outcome outcome = run_sweep(sweep_standard, n, kFromZero);
     EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), outcome.count);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reported;
@@ -483,20 +438,27 @@ std::ptrdiff_t count_dots(void* context, const char* bytes, std::size_t size) {
   return static_cast<std::ptrdiff_t>(size);
 }
 
+std::ptrdiff_t count_repeated(void* context, char c, std::uint64_t count) {
+  const std::string run(static_cast<std::size_t>(std::min<std::uint64_t>(count, 65536)), c);
+  return count_dots(context, run.data(), run.size());
+}
+
 std::ptrdiff_t no_input(void*, char*, std::size_t) { return 0; }
+
+std::int64_t clock_at_zero(void*) { return 0; }
 
 TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
   for (const std::uint32_t n : {9999u, 9973u, 10000u}) {
     SCOPED_TRACE(n);
     reopen_register({});
     DotCounter counter;
-    console_open(ConsoleIo{no_input, count_dots, count_dots, &counter}, ConsoleMode{false, false});
-    const auto started = std::chrono::steady_clock::now();
+    console_open(
+        ConsoleIo{no_input, count_dots, count_repeated, count_dots, clock_at_zero, &counter},
+        ConsoleMode{false, false});
     const std::int32_t count = sweep_verbose(n, 0, 0);
     ASSERT_TRUE(console_close());
-    const auto took = std::chrono::steady_clock::now() - started;
 
-    const std::vector<Pair> pairs = ordered_pairs_by_trial(n);
+    const std::vector<Pair> pairs = ordered_factor_pairs_by_trial(n);
     EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), count);
     EXPECT_EQ(pairs, recorded_pairs());
     const std::uint64_t all_steps = (std::uint64_t{n} + 1) * (std::uint64_t{n} + 1);
@@ -512,10 +474,7 @@ TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
     counter.texts.pop_back();
     EXPECT_EQ(expected, counter.texts);
     EXPECT_EQ(all_steps, last.dots_before);
-    std::int64_t seconds = -1;
-    EXPECT_TRUE(take_elapsed_line(&last.bytes, elapsed_line_of(false), &seconds));
-    EXPECT_EQ("", last.bytes);
-    expect_elapsed_seconds_fit(seconds, took);
+    EXPECT_EQ(filled(kElapsedLine, false, 0), last.bytes);
   }
 }
 
@@ -531,7 +490,7 @@ TEST_F(SweepTest, VerboseSweepCountsEveryOrderedPairOfLargeNumbers) {
     memory_.write_errno = EPIPE;
     const std::int32_t count = sweep_verbose(n, 0, 0);
     EXPECT_FALSE(console_close());
-    const std::vector<Pair> pairs = ordered_pairs_by_trial(n);
+    const std::vector<Pair> pairs = ordered_factor_pairs_by_trial(n);
     EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), count);
     EXPECT_EQ(pairs, recorded_pairs());
   }

@@ -1,9 +1,10 @@
-#include "reference_text.h"
+#include "tests/text_conversion.h"
 
-#include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 std::optional<std::string> iconv_convert(std::string_view text, const char* from, const char* to) {
   const iconv_t converter = iconv_open(to, from);
@@ -24,18 +25,9 @@ std::optional<std::string> iconv_convert(std::string_view text, const char* from
 std::string to_shift_jis(std::string_view utf8) {
   const std::optional<std::string> shift_jis = iconv_convert(utf8, "UTF-8", "SHIFT_JIS");
   if (!shift_jis) {
-    ADD_FAILURE() << "cannot convert to Shift_JIS: " << utf8;
-    return "";
+    std::fprintf(stderr, "cannot convert to Shift_JIS: %.*s\n", static_cast<int>(utf8.size()),
+                 utf8.data());
+    std::abort();
   }
   return *shift_jis;
-}
-
-std::string with_elapsed_zero(std::string output, bool utf8) {
-  const std::string one_second = "解析時間：1秒\n";
-  const std::string zero_seconds = "解析時間：0秒\n";
-  const std::string one = utf8 ? one_second : to_shift_jis(one_second);
-  const std::string zero = utf8 ? zero_seconds : to_shift_jis(zero_seconds);
-  const std::size_t at = output.find(one);
-  if (at != std::string::npos) output.replace(at, one.size(), zero);
-  return output;
 }

@@ -1,0 +1,56 @@
+// What the console fakes of the tests and of the fuzzers share: output and
+// diagnostics kept in memory, a clock that moves a set step at every
+// reading, and the faults of the writes, with one convention for each.
+//
+// A fake embeds a ConsoleFake and supplies its own reader of input; see
+// tests/memory_console.h and fuzz/scripted_console.h.
+
+#ifndef ZORKAM_TESTS_CONSOLE_FAKE_H_
+#define ZORKAM_TESTS_CONSOLE_FAKE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+struct ConsoleFake {
+  std::string output;
+  std::string diagnostic;
+
+  // Write faults. Once `writes_before_failure` writes have gone through,
+  // every write fails: with -1 and `write_errno`, or, when
+  // `failure_takes_nothing`, by returning 0. With write_errno 0 and
+  // failure_takes_nothing false, writes never fail.
+  int write_errno = 0;
+  bool failure_takes_nothing = false;
+  std::size_t writes_before_failure = 0;
+  std::size_t most_bytes_per_write = 0;  // 0: no limit
+  // Every call, read or write, first fails once with EINTR.
+  bool interrupt_calls = false;
+
+  // Each clock reading is this many seconds after the one before.
+  std::int64_t clock_step = 0;
+
+  // What happened: every write call that reached the output, failed ones
+  // included (calls failed with EINTR by `interrupt_calls` are not
+  // counted), and the size of each that went through.
+  std::size_t write_calls = 0;
+  std::vector<std::size_t> write_sizes;
+  bool write_failed = false;
+
+  bool interrupted_last = false;
+  std::int64_t clock_now = 1000;
+};
+
+// Reads input for the fake at `context`, a ConsoleFake*, as read(2) does.
+using FakeReader = std::ptrdiff_t (*)(void* context, char* buffer, std::size_t size);
+
+// Points the process-wide console at `fake`, with input from `read`.
+void open_console_fake(ConsoleFake* fake, FakeReader read, ConsoleMode mode);
+
+// True, with errno set to EINTR, when this call is to fail as interrupted.
+bool fake_call_interrupted(ConsoleFake* fake);
+
+#endif  // ZORKAM_TESTS_CONSOLE_FAKE_H_

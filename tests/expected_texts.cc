@@ -1,0 +1,59 @@
+#include "tests/expected_texts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The contents of tests/expected_texts.txt.
+constexpr std::string_view kExpectedTexts =
+#include "tests/expected_texts.inc"
+    ;
+
+// The text after "name\t" on the line that starts so, escapes unresolved.
+std::string_view raw_format(std::string_view name) {
+  for (std::size_t at = 0; at < kExpectedTexts.size();) {
+    std::size_t end = kExpectedTexts.find('\n', at);
+    if (end == std::string_view::npos) end = kExpectedTexts.size();
+    const std::string_view line = kExpectedTexts.substr(at, end - at);
+    if (line.size() > name.size() && line.substr(0, name.size()) == name &&
+        line[name.size()] == '\t') {
+      return line.substr(name.size() + 1);
+    }
+    at = end + 1;
+  }
+  std::fprintf(stderr, "tests/expected_texts.txt has no text named %.*s\n",
+               static_cast<int>(name.size()), name.data());
+  std::abort();
+}
+
+}  // namespace
+
+std::string expected_format(std::string_view name) {
+  const std::string_view raw = raw_format(name);
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 == raw.size()) {
+      text += raw[i];
+      continue;
+    }
+    const char escaped = raw[++i];
+    text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+  }
+  return text;
+}
+
+std::string expected_text(std::string_view name, std::initializer_list<std::int32_t> values) {
+  const std::string format = expected_format(name);
+  const std::int32_t* value = values.begin();
+  std::string text;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      text += format[i];
+      continue;
+    }
+    text += std::to_string(value != values.end() ? *value++ : 0);
+    i += format.compare(i, 3, "%ld") == 0 ? 2 : 1;
+  }
+  return text;
+}

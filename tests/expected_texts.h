@@ -1,0 +1,21 @@
+// The dialogue's texts as a user must see them, from tests/expected_texts.txt
+// (embedded when the tests are built): the tests' own copy, independent of
+// the program's, so that a wrong text cannot hide behind itself.
+
+#ifndef ZORKAM_TESTS_EXPECTED_TEXTS_H_
+#define ZORKAM_TESTS_EXPECTED_TEXTS_H_
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The text named `name`, in UTF-8, with its placeholders ("%d", "%ld") left
+// in. A name that is not in the file stops the test program.
+std::string expected_format(std::string_view name);
+
+// The text named `name` with each placeholder filled with the next value in
+// decimal, as the program fills it; placeholders beyond the values get 0.
+std::string expected_text(std::string_view name, std::initializer_list<std::int32_t> values = {});
+
+#endif  // ZORKAM_TESTS_EXPECTED_TEXTS_H_

@@ -1,0 +1,21 @@
+// The C library's iconv(3), which the program's own compile-time Shift_JIS
+// table is held to, and which turns the program's Shift_JIS output back into
+// UTF-8 for the tests.
+
+#ifndef ZORKAM_TESTS_TEXT_CONVERSION_H_
+#define ZORKAM_TESTS_TEXT_CONVERSION_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// `text` converted from the character set `from` to `to`; nothing when the
+// converter is missing, a byte cannot be converted, or iconv had to
+// approximate a character that has no exact code in `to`.
+std::optional<std::string> iconv_convert(std::string_view text, const char* from, const char* to);
+
+// The Shift_JIS bytes of a UTF-8 text. A text that cannot be converted
+// stops the test program: the tests' own texts always can be.
+std::string to_shift_jis(std::string_view utf8);
+
+#endif  // ZORKAM_TESTS_TEXT_CONVERSION_H_
