@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "decimal_reading.h"
-#include "fuzz_check.h"
-#include "scripted_console.h"
+#include "fuzz/decimal_reading.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/scripted_console.h"
 
 namespace {
 

@@ -1,25 +1,15 @@
-#include "scripted_console.h"
+#include "fuzz/scripted_console.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "console/clock.h"
 #include "console/console.h"
 
 namespace {
 
-int clock_step = 0;
-std::int64_t clock_now = 1000;
-
-ScriptedConsole* from(void* context) { return static_cast<ScriptedConsole*>(context); }
-
-// Fails every other call with EINTR when the script asks for it.
-bool interrupt_now(ScriptedConsole* console) {
-  if (!console->script.interrupt_calls) return false;
-  console->interrupted_last = !console->interrupted_last;
-  if (console->interrupted_last) errno = EINTR;
-  return console->interrupted_last;
+ScriptedConsole* from(void* context) {
+  return static_cast<ScriptedConsole*>(static_cast<ConsoleFake*>(context));
 }
 
 std::ptrdiff_t report_end(const ScriptedConsole& console) {
@@ -30,7 +20,7 @@ std::ptrdiff_t report_end(const ScriptedConsole& console) {
 
 std::ptrdiff_t read_script(void* context, char* buffer, std::size_t size) {
   ScriptedConsole* console = from(context);
-  if (interrupt_now(console)) return -1;
+  if (fake_call_interrupted(console)) return -1;
   const FuzzScript& script = console->script;
   const bool before_break = !console->break_passed && script.input_break != std::string_view::npos;
   const std::size_t segment_end = before_break ? script.input_break : script.input.size();
@@ -52,33 +42,16 @@ std::ptrdiff_t read_script(void* context, char* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(taken);
 }
 
-std::ptrdiff_t write_script(void* context, const char* bytes, std::size_t size) {
-  ScriptedConsole* console = from(context);
-  if (interrupt_now(console)) return -1;
-  const FuzzScript& script = console->script;
-  if (script.writes_fail && console->writes >= script.writes_before_failure) {
-    console->write_failed = true;
-    errno = EPIPE;
-    return -1;
-  }
-  if (script.most_bytes_per_write != 0) size = std::min(size, script.most_bytes_per_write);
-  console->output.append(bytes, size);
-  ++console->writes;
-  return static_cast<std::ptrdiff_t>(size);
-}
-
-std::ptrdiff_t write_diagnostic(void* context, const char* bytes, std::size_t size) {
-  from(context)->diagnostic.append(bytes, size);
-  return static_cast<std::ptrdiff_t>(size);
-}
-
 }  // namespace
 
-// The fuzzers' clock: every reading is clock_step seconds after the one
-// before, so that a sweep's elapsed-time line is known in advance.
-std::int64_t clock_seconds() {
-  clock_now += clock_step;
-  return clock_now;
+ScriptedConsole::ScriptedConsole(const FuzzScript& chosen) : script(chosen) {
+  interrupt_calls = script.interrupt_calls;
+  most_bytes_per_write = script.most_bytes_per_write;
+  if (script.writes_fail) {
+    write_errno = EPIPE;
+    writes_before_failure = script.writes_before_failure;
+  }
+  clock_step = script.clock_step;
 }
 
 FuzzScript decode_script(const std::uint8_t* data, std::size_t size) {
@@ -105,7 +78,6 @@ FuzzScript decode_script(const std::uint8_t* data, std::size_t size) {
 }
 
 void open_scripted_console(ScriptedConsole* console) {
-  clock_step = console->script.clock_step;
-  const ConsoleIo io{read_script, write_script, write_diagnostic, console};
-  console_open(io, ConsoleMode{console->script.immediate, console->script.utf8});
+  open_console_fake(console, read_script,
+                    ConsoleMode{console->script.immediate, console->script.utf8});
 }

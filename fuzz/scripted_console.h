@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/console_fake.h"
+
 // What the header of a fuzz input asks for. The header is the first
 // kScriptHeaderSize bytes (missing bytes count as 0); the rest is the input.
 //   byte 0: bit 0 UTF-8 texts, bit 1 immediate output, bit 2 verbose mode,
@@ -20,7 +22,7 @@
 //           bits 6-7 seconds the clock moves during a sweep
 //   byte 1: most bytes per read (0: no limit)
 //   byte 2: most bytes per write (0: no limit)
-//   byte 3: writes fail after byte 3 - 1 writes went through (0: never)
+//   byte 3: 0, or writes fail once byte 3 - 1 writes went through
 //   bytes 4-5: big endian k; an end of input falls after k - 1 bytes of
 //           the input (0: none)
 inline constexpr std::size_t kScriptHeaderSize = 6;
@@ -54,22 +56,19 @@ struct ScriptedRead {
   bool after_failed_write;       // a write had already failed
 };
 
-struct ScriptedConsole {
-  explicit ScriptedConsole(const FuzzScript& chosen) : script(chosen) {}
+// The shared fake (tests/console_fake.h) with input, faults and clock as
+// its script says.
+struct ScriptedConsole : ConsoleFake {
+  explicit ScriptedConsole(const FuzzScript& chosen);
 
   FuzzScript script;
   std::size_t delivered = 0;  // bytes of script.input handed out so far
   bool break_passed = false;
-  bool interrupted_last = false;
-  std::size_t writes = 0;
-  bool write_failed = false;
-  std::string output;
-  std::string diagnostic;
   std::vector<ScriptedRead> reads;  // every call that was not interrupted
 };
 
 // Points the process-wide console at `console`, in the mode its script
-// chooses, and sets the scripted clock's step.
+// chooses.
 void open_scripted_console(ScriptedConsole* console);
 
 #endif  // ZORKAM_FUZZ_SCRIPTED_CONSOLE_H_

@@ -590,6 +590,39 @@ TEST(TerminalWait, UnwritableOutputEndsRunWithoutWaiting) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// A terminal on one side and a pipe on the other: standard output alone
+// decides how the texts are written.
+
+// `printf 12 | zorkam` at a terminal: the texts reach the screen in the
+// locale's encoding, and the wait ends with the input.
+TEST(MixedTerminal, OutputAtTerminalWithInputFromPipeIsShownInLocaleEncoding) {
+  TerminalChild child({"/bin/sh", "-c", "printf '12\\n' | exec \"$0\"", ZORKAM_PROGRAM},
+                      environment(kUtf8Locale));
+  ASSERT_TRUE(child.read_until(kClosingText)) << "screen: " << child.screen();
+  EXPECT_TRUE(child.wait_for_exit()) << "the wait did not end with the input";
+  EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
+  child.read_to_end();
+  EXPECT_EQ(with_elapsed_zero(child.screen(), true), kTwelveDialogue);
+}
+
+// `zorkam | cat` at a terminal: the pipe gets Shift_JIS whatever the locale
+// says, the prompt still reaches it before the number is typed, and the
+// terminal's echo shows between.
+TEST(MixedTerminal, OutputToPipeWithInputFromTerminalIsShiftJis) {
+  TerminalChild child({"/bin/sh", "-c", "\"$0\" | cat", ZORKAM_PROGRAM}, environment(kUtf8Locale));
+  ASSERT_TRUE(child.read_until(to_shift_jis(kBanner + kPrompt))) << "screen: " << child.screen();
+  ASSERT_TRUE(child.type("12\r"));
+  ASSERT_TRUE(child.read_until(to_shift_jis(kClosingText))) << "screen: " << child.screen();
+  ASSERT_TRUE(child.type("\r"));
+  EXPECT_TRUE(child.wait_for_exit());
+  EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
+  child.read_to_end();
+  const std::string expected = to_shift_jis(kBanner + kPrompt) + "12\n" +
+                               to_shift_jis(kWaitLine + kTwelveAfterWaitLine) + "\n";
+  EXPECT_EQ(with_elapsed_zero(child.screen(), false), expected) << readable(child.screen());
+}
+
 // The program runs from a shell that reads one line after it, as an
 // interactive shell would read the next command. The shell shows the
 // program's exit status and then the line it read.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -27,10 +29,7 @@ std::string_view raw_format(std::string_view name) {
   std::abort();
 }
 
-}  // namespace
-
-std::string expected_format(std::string_view name) {
-  const std::string_view raw = raw_format(name);
+std::string resolve_escapes(std::string_view raw) {
   std::string text;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '\\' || i + 1 == raw.size()) {
@@ -41,6 +40,18 @@ std::string expected_format(std::string_view name) {
     text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
   }
   return text;
+}
+
+}  // namespace
+
+std::string expected_format(std::string_view name) {
+  // Looked up once each: the fuzzers ask for the texts of every dialogue.
+  static std::map<std::string, std::string, std::less<>> formats;
+  auto found = formats.find(name);
+  if (found == formats.end()) {
+    found = formats.emplace(std::string(name), resolve_escapes(raw_format(name))).first;
+  }
+  return found->second;
 }
 
 std::string expected_text(std::string_view name, std::initializer_list<std::int32_t> values) {

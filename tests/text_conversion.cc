@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::optional<std::string> iconv_convert(std::string_view text, const char* from, const char* to) {
-  const iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+namespace {
+
+std::optional<std::string> convert_with(iconv_t converter, std::string_view text) {
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
   std::string in(text);
   std::string out(4 * in.size() + 16, '\0');  // room for any growth between these sets
   char* in_at = in.data();
@@ -16,14 +17,28 @@ std::optional<std::string> iconv_convert(std::string_view text, const char* from
   char* out_at = out.data();
   std::size_t out_left = out.size();
   const std::size_t inexact = iconv(converter, &in_at, &in_left, &out_at, &out_left);
-  iconv_close(converter);
   if (inexact != 0 || in_left != 0) return std::nullopt;  // failed, or approximated
   out.resize(out.size() - out_left);
   return out;
 }
 
+bool is_open(iconv_t converter) { return converter != reinterpret_cast<iconv_t>(-1); }
+
+}  // namespace
+
+std::optional<std::string> iconv_convert(std::string_view text, const char* from, const char* to) {
+  const iconv_t converter = iconv_open(to, from);
+  if (!is_open(converter)) return std::nullopt;
+  std::optional<std::string> converted = convert_with(converter, text);
+  iconv_close(converter);
+  return converted;
+}
+
 std::string to_shift_jis(std::string_view utf8) {
-  const std::optional<std::string> shift_jis = iconv_convert(utf8, "UTF-8", "SHIFT_JIS");
+  // Kept open: the fuzzers convert every dialogue they check.
+  static const iconv_t converter = iconv_open("SHIFT_JIS", "UTF-8");
+  std::optional<std::string> shift_jis;
+  if (is_open(converter)) shift_jis = convert_with(converter, utf8);
   if (!shift_jis) {
     std::fprintf(stderr, "cannot convert to Shift_JIS: %.*s\n", static_cast<int>(utf8.size()),
                  utf8.data());

@@ -1,44 +1,47 @@
-#!/bin/bash
-# Builds the two libFuzzer targets with clang and runs each for a fixed,
-# seeded number of inputs, starting from the committed corpus; fails on the
-# first wrong result, crash, leak or sanitizer report. The two run side by
-# side. Inputs that showed a fault are kept as <build>/fuzz/<target>-crash-*.
+#!/usr/bin/env bash
+# Builds the two libFuzzer targets with clang, replays the committed corpus
+# (ctest), then runs each fuzzer for a fixed, seeded number of inputs from
+# that corpus, side by side; fails on the first wrong result, crash, leak or
+# sanitizer report. Inputs that showed a fault are kept as
+# <build>/fuzz/<target>-crash-*.
 #
 # Usage: tools/ci_fuzz.sh [build folder]    (default: build-fuzz)
-
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-fuzz}
-dialogue_runs=${ZORKAM_FUZZ_DIALOGUE_RUNS:-300000}
-reader_runs=${ZORKAM_FUZZ_READER_RUNS:-500000}
+declare -A runs=(
+  [dialogue_fuzzer]=${ZORKAM_FUZZ_DIALOGUE_RUNS:-300000}
+  [number_reader_fuzzer]=${ZORKAM_FUZZ_READER_RUNS:-500000}
+)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORKAM_BUILD_FUZZERS=ON -DZORKAM_BUILD_TESTS=OFF
-cmake --build "$build" --target dialogue_fuzzer number_reader_fuzzer
+cmake --build "$build" --target "${!runs[@]}"
+ctest --test-dir "$build" --output-on-failure --no-tests=error
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# fuzz TARGET RUNS: new inputs go to a scratch folder; the committed corpus
-# is only read.
+# fuzz TARGET: new inputs go to a scratch folder; the committed corpus is
+# only read.
 fuzz() {
-  local target=$1 runs=$2
+  local target=$1
   mkdir "$scratch/$target"
-  "$build/fuzz/$target" -seed=1 -runs="$runs" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/fuzz/$target-" \
+  "$build/fuzz/$target" -seed=1 -runs="${runs[$target]}" -max_len=8192 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz/$target-" \
     "$scratch/$target" "$root/fuzz/corpus/$target" >"$scratch/$target.log" 2>&1
 }
 
-fuzz dialogue_fuzzer "$dialogue_runs" &
-dialogue=$!
-fuzz number_reader_fuzzer "$reader_runs" &
-reader=$!
+declare -A jobs
+for target in "${!runs[@]}"; do
+  fuzz "$target" &
+  jobs[$target]=$!
+done
 
 status=0
-for target in dialogue_fuzzer number_reader_fuzzer; do
-  if [ "$target" = dialogue_fuzzer ]; then pid=$dialogue; else pid=$reader; fi
-  if wait "$pid"; then
+for target in "${!jobs[@]}"; do
+  if wait "${jobs[$target]}"; then
     echo "$target: $(grep -E '^Done [0-9]+ runs' "$scratch/$target.log")"
   else
     status=1

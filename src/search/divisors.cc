@@ -9,8 +9,9 @@ namespace {
 // Nine distinct primes already multiply to 223092870; a tenth passes 2^32.
 constexpr std::size_t kMostPrimeFactors = 9;
 
-// Trial division takes these out first; what is left has no prime factor
-// below 101, so it is prime when it is below 101 * 101.
+// Trial division takes these out first. It stops once p * p passes what is
+// left, which is then 1 or a prime; otherwise what is left has no prime
+// factor below 101, so it is prime when it is below 101 * 101.
 constexpr std::uint32_t kSmallPrimes[] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41,
                                           43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97};
 constexpr std::uint64_t kTrialLimitSquared = 101 * 101;

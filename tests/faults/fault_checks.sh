@@ -30,34 +30,59 @@ finish() {
   exit 0
 }
 
+# text NAME [VALUE...]: the expected text NAME (tests/expected_texts.txt)
+# with its placeholders filled with the values, in UTF-8.
+expected_texts=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/expected_texts.txt
+text() {
+  local name=$1 format
+  shift
+  format=$(awk -F '\t' -v name="$name" '$1 == name { print substr($0, length(name) + 2) }' \
+    "$expected_texts")
+  # shellcheck disable=SC2059  # the format is the tests' own expected text
+  printf -- "$format" "$@"
+}
+
 # expected_dialogue NUMBER [verbose]: the whole dialogue for NUMBER, the
 # value as the program read it, in UTF-8. Verbose mode walks every step, so
 # keep its numbers small.
 expected_dialogue() {
-  printf '%s\n%s\n\n%s%s\n' 'ゾルカム １．０' '整数を因数の組に分け、素数かどうかを調べます。' \
-    '解析する数字：' '解析中です、お待ち下さい・・・'
-  awk -v number="$1" -v verbose="${2:-}" 'BEGIN {
+  local number=$1 verbose=${2:-} kind a b count=0
+  text banner
+  text prompt
+  text wait_line
+  # The walk in awk: "dots N" for a run of dots, "pair A B" for a match.
+  while read -r kind a b; do
+    case $kind in
+      dots) head -c "$a" /dev/zero | tr '\0' . ;;
+      pair)
+        if [ -n "$verbose" ]; then text verbose_match_line "$a" "$b"; else text match_line "$a" "$b"; fi
+        count=$((count + 1))
+        ;;
+    esac
+  done < <(awk -v number="$number" -v verbose="$verbose" 'BEGIN {
     # A negative number is analysed as its unsigned 32-bit view.
     n = number < 0 ? number + 4294967296 : number
-    count = 0
     if (verbose != "") {
+      run = 0
       for (a = 0; a <= n; a++) {
         for (b = 0; b <= n; b++) {
-          printf "."
-          if (a * b == n && a != 1 && b != 1) { printf "該当：\t%d * %d\n", a, b; count++ }
+          run++
+          if (a * b == n && a != 1 && b != 1) { printf "dots %d\npair %d %d\n", run, a, b; run = 0 }
         }
       }
+      if (run > 0) printf "dots %d\n", run
     } else if (n == 0) {
-      printf "該当：0 × 0\n"; count = 1
+      print "pair 0 0"
     } else {
       for (a = 2; a * a <= n; a++) {
-        if (n % a == 0) { printf "該当：%.0f × %.0f\n", a, n / a; count++ }
+        if (n % a == 0) printf "pair %.0f %.0f\n", a, n / a
       }
     }
-    printf "解析時間：0秒\n\n＝解析終了＝\n%d個の該当がありました。\n", count
-    if (count == 0 && number != 1) printf "%.0fは素数です。\n", number
-    printf "＝＝＝＝＝＝\n\nどれかキーを押すと終了します。"
-  }'
+  }')
+  text elapsed_line 0
+  text summary "$count"
+  if [ "$count" -eq 0 ] && [ "$number" != 1 ]; then text prime_line "$number"; fi
+  text closing_text
 }
 
 # check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run ended
@@ -73,7 +98,7 @@ check_dialogue() {
     fail "$name: the output is not Shift_JIS"
     return
   fi
-  sed -i 's/解析時間：1秒/解析時間：0秒/' "$output.utf8"
+  sed -i "s/$(text elapsed_line 1)/$(text elapsed_line 0)/" "$output.utf8"
   expected_dialogue "$number" "$verbose" >"$work/expected"
   if ! cmp -s "$output.utf8" "$work/expected"; then
     fail "$name: not the dialogue for $number"
