@@ -38,8 +38,15 @@ std::ptrdiff_t discard(void*, const char* bytes, std::size_t size) {
   return static_cast<std::ptrdiff_t>(size);
 }
 
+std::ptrdiff_t discard_repeated(void*, char, std::uint64_t count) {
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+std::int64_t clock_at_zero(void*) { return 0; }
+
 void open_discarding_console() {
-  console_open(ConsoleIo{no_input, discard, discard, nullptr}, ConsoleMode{false, false});
+  console_open(ConsoleIo{no_input, discard, discard_repeated, discard, clock_at_zero, nullptr},
+               ConsoleMode{false, false});
 }
 
 void add_hard_numbers(benchmark::internal::Benchmark* benchmark) {

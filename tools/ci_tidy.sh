@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # Runs clang-tidy with the checks in .clang-tidy over the program's
 # sources (not its tests), with the compile commands of a build configured
 # for it; any finding fails the run.
@@ -23,7 +23,7 @@ fi
 echo "clang-tidy on ${#sources[@]} files"
 # --quiet drops the count of suppressed warnings; findings still print.
 if printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet --warnings-as-errors='*'; then
+  xargs -P "$(nproc 2>/dev/null || echo 2)" -n 1 "$tidy" -p "$build" --quiet --warnings-as-errors='*'; then
   echo "clang-tidy: no findings"
 else
   echo "clang-tidy: findings above" >&2

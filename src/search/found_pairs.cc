@@ -10,10 +10,16 @@ NodeObtainer obtain_memory = std::malloc;
 NodeReleaser release_memory = std::free;
 HeapExhausted memory_exhausted = std::abort;
 
+PairNode* obtain_node() {
+  void* block = obtain_memory(sizeof(PairNode));
+  if (block != nullptr) return static_cast<PairNode*>(block);
+  memory_exhausted();
+  std::abort();  // a policy that returns must not leave the register without its node
+}
+
 // A node holding no pair and linked after `prev` (none for the head).
 PairNode* new_tail(PairNode* prev) {
-  auto* node = static_cast<PairNode*>(obtain_memory(sizeof(PairNode)));
-  if (node == nullptr) memory_exhausted();
+  PairNode* node = obtain_node();
   *node = PairNode{0, 0, nullptr, prev};
   return node;
 }

@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # Whatever bytes arrive on standard input, the program analyses the number
 # that a "%d" reading takes from them and writes exactly that dialogue,
 # with exit status 0.

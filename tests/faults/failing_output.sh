@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # When standard output cannot take the dialogue (a full device, a closed
 # descriptor, a pipe whose reader has gone), the run does not report
 # success: exit status 1 with one line on standard error, or death by

@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # Under valgrind's memcheck, runs in both modes and with failing output give
 # back every node of the register and make no memory error. The program
 # must be linked dynamically: in a static one valgrind cannot see the heap

@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # Standard input that gives nothing (at its end, closed, a directory, a
 # descriptor open only for writing) reads as the end of input: the number
 # is 0, the final wait returns at once, and the run succeeds. The timeout
