@@ -17,8 +17,9 @@ struct DecimalReading {
 };
 
 // Skips " \t\n\v\f\r", takes one optional sign and the ASCII digits after
-// it, from `text[from]` on. No digit gives 0; digits beyond the signed
-// 32-bit range give its nearest limit.
+// it, from `text[from]` on. No digit gives 0. A value from -2^31 to 2^32 - 1
+// is kept, from 2^31 up wrapped to its signed 32-bit form; beyond that
+// range it is the nearer end, -2^31 or 2^32 - 1 (which wraps to -1).
 inline DecimalReading read_decimal(std::string_view text, std::size_t from) {
   std::size_t i = from;
   while (i < text.size() &&
@@ -31,14 +32,15 @@ inline DecimalReading read_decimal(std::string_view text, std::size_t from) {
     ++i;
   }
   // Digits stop counting once the magnitude is past every 32-bit limit.
-  constexpr std::int64_t past_limits = std::int64_t{1} << 31;
+  constexpr std::int64_t past_limits = std::int64_t{1} << 32;
   std::int64_t magnitude = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     if (magnitude <= past_limits) magnitude = magnitude * 10 + (text[i] - '0');
   }
   std::int64_t value = negative ? -magnitude : magnitude;
   if (value < INT32_MIN) value = INT32_MIN;
-  if (value > INT32_MAX) value = INT32_MAX;
+  if (value > UINT32_MAX) value = UINT32_MAX;
+  if (value > INT32_MAX) value -= std::int64_t{1} << 32;
   return DecimalReading{static_cast<std::int32_t>(value), i};
 }
 

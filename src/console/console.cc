@@ -144,6 +144,19 @@ bool is_white_space(int c) {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// Every typed value from -2^31 to 2^32 - 1 is kept exactly, those from 2^31
+// up as their signed 32-bit form, so that the sweep sees the number typed;
+// beyond that range the nearer end is taken.
+std::int32_t number_as_typed(bool negative, std::uint64_t magnitude) {
+  constexpr std::uint64_t kLowest = std::uint64_t{1} << 31;
+  if (negative) {
+    return magnitude >= kLowest ? INT32_MIN
+                                : static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+  }
+  const auto value = static_cast<std::uint32_t>(magnitude <= UINT32_MAX ? magnitude : UINT32_MAX);
+  return static_cast<std::int32_t>(value);
+}
+
 void report(const char* first, const char* second) {
   const char prefix[] = "zorkam: ";
   std::string_view parts[] = {prefix, first, second, "\n"};
@@ -206,17 +219,16 @@ std::int32_t console_read_number() {
     negative = sign == '-';
     ++console.input_next;
   }
-  // Accumulate the magnitude, held at one past INT32_MAX so that both
-  // saturation limits stay reachable.
-  const std::uint64_t limit = static_cast<std::uint64_t>(INT32_MAX) + 1;
+  // The magnitude, held at most one past UINT32_MAX so that it never
+  // overflows and every limit stays reachable.
+  constexpr std::uint64_t kPastLargest = std::uint64_t{UINT32_MAX} + 1;
   std::uint64_t magnitude = 0;
   for (int c = peek_input(); is_digit(c); c = peek_input()) {
     magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-    if (magnitude > limit) magnitude = limit;
+    if (magnitude > kPastLargest) magnitude = kPastLargest;
     ++console.input_next;
   }
-  if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
-  return static_cast<std::int32_t>(magnitude < limit ? magnitude : limit - 1);
+  return number_as_typed(negative, magnitude);
 }
 
 void console_drop_read_ahead() { console.input_next = console.input_end; }

@@ -65,7 +65,9 @@ bool console_has_failed();
 
 // Reads a decimal number as "%d" does: skips white space, line ends
 // included, takes an optional sign and ASCII digits. Gives 0 when no digit
-// follows; saturates at the limits of a signed 32-bit value.
+// follows. A value from -2147483648 to 4294967295 is taken exactly, from
+// 2147483648 up as its signed 32-bit form (4294967295 gives -1); beyond
+// that range the value saturates at the nearer end.
 std::int32_t console_read_number();
 
 // Drops the input read ahead and not yet used.

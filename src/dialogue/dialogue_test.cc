@@ -69,6 +69,16 @@ std::string powers_of_two_pairs() {
   return lines;
 }
 
+// 2^32 - 1 = 3 * 5 * 17 * 257 * 65537, as typed or beyond the range.
+std::string pairs_of_largest() {
+  std::string lines;
+  for (const std::int32_t a : {3, 5, 15, 17, 51, 85, 255, 257, 771, 1285, 3855, 4369, 13107,
+                               21845, 65535}) {
+    lines += match(a, static_cast<std::int32_t>(4294967295u / static_cast<std::uint32_t>(a)));
+  }
+  return lines;
+}
+
 std::string verbose_twelve() {
   return dots(33) + verbose_match(2, 6) + dots(11) + verbose_match(3, 4) + dots(12) +
          verbose_match(4, 3) + dots(25) + verbose_match(6, 2) + dots(88) + elapsed() + summary(4);
@@ -92,10 +102,12 @@ std::vector<DialogueCase> dialogue_cases() {
        match(2, 18) + match(3, 12) + match(4, 9) + match(6, 6) + elapsed() + summary(4)},
       {"negative with a prime view", {}, "-5\n", elapsed() + summary(0) + prime(-5)},
       {"negative two", {}, "-2\n", match(2, 2147483647) + elapsed() + summary(1)},
-      {"digits beyond the largest",
+      {"the largest prime below 2^32 shows in its signed form",
        {},
-       "99999999999\n",
-       elapsed() + summary(0) + prime(2147483647)},
+       "4294967291\n",
+       elapsed() + summary(0) + prime(-5)},
+      {"the largest unsigned value", {}, "4294967295\n", pairs_of_largest() + elapsed() + summary(15)},
+      {"digits beyond the largest", {}, "99999999999\n", pairs_of_largest() + elapsed() + summary(15)},
       {"digits beyond the smallest",
        {},
        "-99999999999\n",

@@ -49,13 +49,19 @@ check_input sign_then_blank 0 -- printf -- '- 12\n'
 check_input plus_digits 28 -- printf -- '+28\n'
 check_input negative_as_unsigned_view -1 -- printf -- '-1\n'
 check_input negative_small -12 -- printf -- '-0012\n'
-# Digits beyond the signed 32-bit range give its nearest limit.
-check_input million_digits 2147483647 -- repeated 9 1000000
+# Every value from -2^31 to 2^32 - 1 is taken as typed, from 2^31 up held
+# as its signed 32-bit form; beyond that range, the nearer end of it.
+check_input above_the_signed_range -2147483648 -- printf '2147483648\n'
+check_input three_thousand_million -1294967296 -- printf '3000000000\n'
+check_input largest_prime_below_2_to_32 -5 -- printf '4294967291\n'
+check_input largest_unsigned -1 -- printf '4294967295\n'
+check_input just_above_the_range -1 -- printf '4294967296\n'
+check_input million_digits -1 -- repeated 9 1000000
 check_input minus_million_digits -2147483648 -- eval 'printf -- -; repeated 7 1000000'
 check_input million_zeros_then_42 42 -- eval 'repeated 0 1000000; printf 42'
-check_input just_above_the_limit 2147483647 -- printf '2147483648\n'
-check_input just_below_the_limit -2147483648 -- printf -- '-2147483649\n'
-check_input the_lowest_limit -2147483648 -- printf -- '-2147483648\n'
+check_input just_below_the_range -2147483648 -- printf -- '-2147483649\n'
+check_input the_lowest_value -2147483648 -- printf -- '-2147483648\n'
+check_input minus_largest_unsigned -2147483648 -- printf -- '-4294967295\n'
 # Ends of input that are no line end.
 check_input number_without_line_end 7 -- printf 7
 check_input one_without_line_end 1 -- printf 1
