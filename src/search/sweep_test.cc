@@ -55,7 +55,7 @@ std::string filled(const ConsoleText& text, bool utf8, std::uint32_t first = 0,
   return result;
 }
 
-std::string dots(std::uint64_t count) { return std::string(count, '.'); }
+std::string dots(std::uint64_t count) { return std::string(static_cast<std::size_t>(count), '.'); }
 
 // Takes the elapsed-time line, showing `seconds`, off the end of `output`.
 ::testing::AssertionResult take_elapsed_line(std::string* output, bool utf8,

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds GoogleTest from Debian's sources (/usr/src/googletest, package
+# googletest) into PREFIX, with the extra cmake options given: for builds
+# whose target the packaged libgtest-dev does not serve (-m32, mingw-w64).
+# A build already in PREFIX is kept.
+#
+# Usage: tools/build_googletest.sh PREFIX [cmake option...]
+set -euo pipefail
+
+prefix=$1
+shift
+if [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then exit 0; fi
+source=/usr/src/googletest
+[ -f "$source/CMakeLists.txt" ] || { echo "$0: no $source (apt-get install googletest)" >&2; exit 1; }
+build=$(mktemp -d)
+trap 'rm -rf "$build"' EXIT
+cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
+  -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+cmake --build "$build" >/dev/null
+cmake --install "$build" >/dev/null
