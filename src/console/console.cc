@@ -76,10 +76,12 @@ void finish_text() {
   if (console.mode.immediate) write_held_output();
 }
 
-// Copies a piece of a text in whole blocks. Text bytes are padded, and
-// the caller makes sure the buffer has room for the overshoot.
+// Copies a piece of a text in whole blocks, at least one: most pieces fit
+// in one. Text bytes are padded, and the caller makes sure the buffer has
+// room for the overshoot.
 char* copy_piece(char* out, const char* bytes, std::size_t size) {
-  for (std::size_t done = 0; done < size; done += kTextPadding) {
+  std::memcpy(out, bytes, kTextPadding);
+  for (std::size_t done = kTextPadding; done < size; done += kTextPadding) {
     std::memcpy(out + done, bytes + done, kTextPadding);
   }
   return out + size;
@@ -97,13 +99,11 @@ void write_filled(const ConsoleText& text, const std::int32_t* values) {
   const std::size_t longest = form.size + kMostPlaceholders * kLongestDecimal;
   if (longest > kOutputCapacity - console.output_size) write_held_output();
   if (console.write_error != 0) return;
-  char* out = console.output + console.output_size;
-  for (int i = 0; i < form.placeholders && i < kMostPlaceholders; ++i) {
+  char* out = copy_piece(console.output + console.output_size, form.bytes, form.piece_size[0]);
+  for (int i = 1; i <= form.placeholders; ++i) {
+    out = put_decimal(out, values[i - 1]);
     out = copy_piece(out, form.bytes + form.piece_start[i], form.piece_size[i]);
-    out = put_decimal(out, values[i]);
   }
-  const int last = form.placeholders;
-  out = copy_piece(out, form.bytes + form.piece_start[last], form.piece_size[last]);
   console.output_size = static_cast<std::size_t>(out - console.output);
   finish_text();
 }
@@ -188,8 +188,25 @@ void console_write(const ConsoleText& text, std::int32_t value) {
 }
 
 void console_write(const ConsoleText& text, std::int32_t first, std::int32_t second) {
-  const std::int32_t values[kMostPlaceholders] = {first, second};
-  write_filled(text, values);
+  const TextForm& form = chosen_form(text);
+  if (form.placeholders != 2 || !form.short_pieces) {
+    const std::int32_t values[kMostPlaceholders] = {first, second};
+    write_filled(text, values);
+    return;
+  }
+  // The match lines, one for every pair the sweeps report: three short
+  // pieces around two values, each piece copied as one block.
+  constexpr std::size_t kLongest = 3 * kTextPadding + 2 * kLongestDecimal;
+  if (kLongest > kOutputCapacity - console.output_size) write_held_output();
+  if (console.write_error != 0) return;
+  char* out = console.output + console.output_size;
+  std::memcpy(out, form.bytes, kTextPadding);
+  out = put_decimal(out + form.piece_size[0], first);
+  std::memcpy(out, form.bytes + form.piece_start[1], kTextPadding);
+  out = put_decimal(out + form.piece_size[1], second);
+  std::memcpy(out, form.bytes + form.piece_start[2], kTextPadding);
+  console.output_size = static_cast<std::size_t>(out + form.piece_size[2] - console.output);
+  finish_text();
 }
 
 void console_write_repeated(char c, std::uint64_t count) {

@@ -245,8 +245,9 @@ TEST_F(ConsoleTest, WritesExactlyTheCountOfRepeatedCharacters) {
       console_write_repeated(c.c, c.count);
       console_write(kWaitLine);
       EXPECT_TRUE(console_close());
-      EXPECT_EQ(memory_.output,
-                shift_jis_of(kPrompt) + std::string(static_cast<std::size_t>(c.count), c.c) + shift_jis_of(kWaitLine));
+      EXPECT_EQ(memory_.output, shift_jis_of(kPrompt) +
+                                    std::string(static_cast<std::size_t>(c.count), c.c) +
+                                    shift_jis_of(kWaitLine));
       // The run goes out in large writes, not one per character.
       EXPECT_LE(memory_.write_calls, c.count / 65536 + 4);
     }

@@ -27,6 +27,7 @@ struct TextForm {
   std::uint16_t piece_start[kMostPlaceholders + 1];
   std::uint16_t piece_size[kMostPlaceholders + 1];
   int placeholders;
+  bool short_pieces;  // no piece is longer than kTextPadding
 
   // The text as written in the source, placeholders included.
   constexpr std::string_view whole() const { return {bytes, size}; }
@@ -42,7 +43,7 @@ namespace console_text_detail {
 inline int too_many_placeholders() { return 0; }  // not constexpr: stops the compilation
 
 constexpr TextForm split_at_placeholders(const char* bytes, std::size_t size) {
-  TextForm form{bytes, static_cast<std::uint16_t>(size), {}, {}, 0};
+  TextForm form{bytes, static_cast<std::uint16_t>(size), {}, {}, 0, true};
   std::size_t piece_start = 0;
   for (std::size_t i = 0; i < size; ++i) {
     if (bytes[i] != '%') continue;
@@ -55,6 +56,9 @@ constexpr TextForm split_at_placeholders(const char* bytes, std::size_t size) {
   }
   form.piece_start[form.placeholders] = static_cast<std::uint16_t>(piece_start);
   form.piece_size[form.placeholders] = static_cast<std::uint16_t>(size - piece_start);
+  for (int i = 0; i <= form.placeholders; ++i) {
+    if (form.piece_size[i] > kTextPadding) form.short_pieces = false;
+  }
   return form;
 }
 

@@ -1,6 +1,7 @@
 #include "search/divisors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -150,26 +151,35 @@ Factorisation factorise(std::uint32_t n) {
   return f;
 }
 
-// Merges the sorted run `sorted` with base[i] * scale, i < base_count (also
-// sorted), into `out`. Returns the merged count.
+// The largest r with r * r <= n.
+std::uint32_t square_root_floor(std::uint32_t n) {
+  auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(n)));
+  while (std::uint64_t{r} * r > n) --r;
+  while (std::uint64_t{r + 1} * (r + 1) <= n) ++r;
+  return r;
+}
+
+// Merges the sorted run `sorted` with the run base[j] * scale, for every j
+// whose product stays within `limit` (base is sorted too, so they are the
+// first), into `out`. Returns the merged count.
 std::size_t merge_scaled(const std::uint32_t* sorted, std::size_t sorted_count,
                          const std::uint32_t* base, std::size_t base_count, std::uint32_t scale,
-                         std::uint32_t* out) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  std::size_t k = 0;
-  while (i < sorted_count && j < base_count) {
-    const std::uint32_t scaled = base[j] * scale;
-    if (sorted[i] < scaled) {
-      out[k++] = sorted[i++];
+                         std::uint32_t limit, std::uint32_t* out) {
+  const std::uint32_t* const scaled_end = std::upper_bound(base, base + base_count, limit / scale);
+  const std::uint32_t* const sorted_end = sorted + sorted_count;
+  std::uint32_t* const start = out;
+  while (sorted != sorted_end && base != scaled_end) {
+    const std::uint32_t scaled = *base * scale;
+    if (scaled < *sorted) {
+      *out++ = scaled;
+      ++base;
     } else {
-      out[k++] = scaled;
-      ++j;
+      *out++ = *sorted++;
     }
   }
-  while (i < sorted_count) out[k++] = sorted[i++];
-  while (j < base_count) out[k++] = base[j++] * scale;
-  return k;
+  while (sorted != sorted_end) *out++ = *sorted++;
+  while (base != scaled_end) *out++ = *base++ * scale;
+  return static_cast<std::size_t>(out - start);
 }
 
 }  // namespace
@@ -188,23 +198,38 @@ bool is_prime(std::uint32_t n) {
   });
 }
 
-std::size_t list_divisors(std::uint32_t n, std::uint32_t* divisors) {
+std::size_t list_small_divisors(std::uint32_t n, std::uint32_t* divisors) {
   const Factorisation f = factorise(n);
-  std::uint32_t base[kMostDivisors];
-  std::uint32_t merged[kMostDivisors];
-  std::size_t count = 1;
-  divisors[0] = 1;
+  const std::uint32_t limit = square_root_floor(n);
   // Each prime power p^e widens the sorted list D to the union of D * p^k
-  // for k = 0..e, merged one layer at a time so that it stays sorted.
+  // for k = 0..e, merged one layer at a time so that it stays sorted and
+  // dropping what passes the square root. The lists take turns in three
+  // buffers: D, the last layer, and the next.
+  std::uint32_t buffers[3][kMostSmallDivisors];
+  int base = 0;
+  std::size_t count = 1;
+  buffers[base][0] = 1;
   for (std::size_t i = 0; i < f.count; ++i) {
+    const std::uint32_t p = f.powers[i].prime;
     const std::size_t base_count = count;
-    std::memcpy(base, divisors, base_count * sizeof *base);
-    std::uint32_t scale = 1;
-    for (std::uint32_t k = 0; k < f.powers[i].exponent; ++k) {
-      scale *= f.powers[i].prime;
-      count = merge_scaled(divisors, count, base, base_count, scale, merged);
-      std::memcpy(divisors, merged, count * sizeof *divisors);
+    int layer = base;
+    std::uint64_t scale = p;
+    for (std::uint32_t k = 0; k < f.powers[i].exponent && scale <= limit; ++k, scale *= p) {
+      const int next = layer == base ? (base + 1) % 3 : 3 - base - layer;
+      count = merge_scaled(buffers[layer], count, buffers[base], base_count,
+                           static_cast<std::uint32_t>(scale), limit, buffers[next]);
+      layer = next;
     }
+    base = layer;
   }
+  std::copy(buffers[base], buffers[base] + count, divisors);
+  return count;
+}
+
+std::size_t list_divisors(std::uint32_t n, std::uint32_t* divisors) {
+  const std::size_t small = list_small_divisors(n, divisors);
+  const bool square = std::uint64_t{divisors[small - 1]} * divisors[small - 1] == n;
+  std::size_t count = small;
+  for (std::size_t i = square ? small - 1 : small; i-- > 0;) divisors[count++] = n / divisors[i];
   return count;
 }

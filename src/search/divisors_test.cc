@@ -105,7 +105,8 @@ TEST(Divisors, IsPrimeAgreesWithASieve) {
   composite[0] = composite[1] = true;
   for (std::uint32_t i = 2; i < kLimit; ++i) {
     if (!composite[i]) {
-      for (std::uint64_t j = std::uint64_t{i} * i; j < kLimit; j += i) composite[static_cast<std::size_t>(j)] = true;
+      for (std::uint64_t j = std::uint64_t{i} * i; j < kLimit; j += i)
+        composite[static_cast<std::size_t>(j)] = true;
     }
     EXPECT_EQ(!composite[i], is_prime(i)) << i;
   }

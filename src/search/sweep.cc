@@ -27,23 +27,29 @@ bool walk_meets(const Walk& walk, std::uint32_t a, std::uint32_t b) {
   return a != walk.first_start || b >= walk.second_start;
 }
 
-// Writes the matches of the walk, in the order it meets them, to `matches`
-// (room for kMostDivisors) and returns how many there are.
-std::size_t collect_matches(const Walk& walk, FactorPair* matches) {
+// Calls visit(pair) for each match of the walk, in the order the walk meets
+// them, until visit returns false. A match in row a sits at b = n / a, so
+// the matches follow the divisors of n in increasing order: the small ones,
+// then n over each of them from the largest down.
+template <typename Visit>
+void for_each_match(const Walk& walk, Visit visit) {
   if (walk.n == 0) {
     // Only the step (0, 0) can match, in the row a = 0 that n bounds.
-    const bool walked = walk.first_start == 0 && walk.second_start == 0;
-    if (walked) matches[0] = FactorPair{0, 0};
-    return walked ? 1 : 0;
+    if (walk.first_start == 0 && walk.second_start == 0) visit(FactorPair{0, 0});
+    return;
   }
-  std::uint32_t divisors[kMostDivisors];
-  const std::size_t divisor_count = list_divisors(walk.n, divisors);
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < divisor_count; ++i) {
-    const std::uint32_t a = divisors[i];
-    if (walk_meets(walk, a, walk.n / a)) matches[count++] = FactorPair{a, walk.n / a};
+  std::uint32_t small[kMostSmallDivisors];
+  const std::size_t small_count = list_small_divisors(walk.n, small);
+  for (std::size_t i = 0; i < small_count; ++i) {
+    const FactorPair pair{small[i], walk.n / small[i]};
+    if (walk_meets(walk, pair.first, pair.second) && !visit(pair)) return;
   }
-  return count;
+  const std::uint64_t largest_small = small[small_count - 1];
+  const bool square = largest_small * largest_small == walk.n;
+  for (std::size_t i = square ? small_count - 1 : small_count; i-- > 0;) {
+    const FactorPair pair{walk.n / small[i], small[i]};
+    if (walk_meets(walk, pair.first, pair.second) && !visit(pair)) return;
+  }
 }
 
 // Whether the walk itself recorded the mirror of `pair` before meeting it:
@@ -87,22 +93,22 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
                             std::uint32_t second_start) {
   const std::int64_t start_seconds = console_clock_seconds();
   const Walk walk{n, first_start, second_start};
-  FactorPair matches[kMostDivisors];
-  const std::size_t match_count = collect_matches(walk, matches);
   // Pairs recorded before this sweep can be mirrors too; only then is the
   // register searched.
   const bool recorded_before = !register_is_empty();
+  FactorPair met[kMostDivisors];
+  std::size_t met_count = 0;
   std::int32_t reported = 0;
-  std::size_t met = 0;
-  while (met < match_count) {
-    const FactorPair& pair = matches[met++];
+  for_each_match(walk, [&](const FactorPair& pair) {
+    met[met_count++] = pair;
     const bool mirror = mirror_met_earlier(walk, pair) ||
                         (recorded_before && register_has_mirror(pair.first, pair.second) != 0);
-    if (mirror) break;  // recorded, not reported; its row is the last
+    if (mirror) return false;  // recorded, not reported; its row is the last
     console_write(kMatchLine, as_signed(pair.first), as_signed(pair.second));
     ++reported;
-  }
-  register_record_all(matches, met);
+    return true;
+  });
+  register_record_all(met, met_count);
   write_elapsed_line(start_seconds);
   return reported;
 }
@@ -111,7 +117,11 @@ std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint
   const std::int64_t start_seconds = console_clock_seconds();
   const Walk walk{n, first_start, second_start};
   FactorPair matches[kMostDivisors];
-  const std::size_t match_count = collect_matches(walk, matches);
+  std::size_t match_count = 0;
+  for_each_match(walk, [&](const FactorPair& pair) {
+    matches[match_count++] = pair;
+    return true;
+  });
   StepPosition next = first_step(walk);
   for (std::size_t i = 0; i < match_count; ++i) {
     const StepPosition after_match{matches[i].first, matches[i].second + std::uint64_t{1}};
