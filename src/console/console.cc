@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -188,25 +189,42 @@ void console_write(const ConsoleText& text, std::int32_t value) {
 }
 
 void console_write(const ConsoleText& text, std::int32_t first, std::int32_t second) {
+  const ValuePair values{first, second};
+  console_write_each(text, &values, 1);
+}
+
+void console_write_each(const ConsoleText& text, const ValuePair* values, std::size_t count) {
   const TextForm& form = chosen_form(text);
-  if (form.placeholders != 2 || !form.short_pieces) {
-    const std::int32_t values[kMostPlaceholders] = {first, second};
-    write_filled(text, values);
+  if (!form.short_pieces) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int32_t pair[kMostPlaceholders] = {values[i].first, values[i].second};
+      write_filled(text, pair);
+    }
     return;
   }
   // The match lines, one for every pair the sweeps report: three short
-  // pieces around two values, each piece copied as one block.
+  // pieces around two values, each piece copied as one block. As many as
+  // the buffer has room for are filled at a time; at a terminal, one.
   constexpr std::size_t kLongest = 3 * kTextPadding + 2 * kLongestDecimal;
-  if (kLongest > kOutputCapacity - console.output_size) write_held_output();
-  if (console.write_error != 0) return;
-  char* out = console.output + console.output_size;
-  std::memcpy(out, form.bytes, kTextPadding);
-  out = put_decimal(out + form.piece_size[0], first);
-  std::memcpy(out, form.bytes + form.piece_start[1], kTextPadding);
-  out = put_decimal(out + form.piece_size[1], second);
-  std::memcpy(out, form.bytes + form.piece_start[2], kTextPadding);
-  console.output_size = static_cast<std::size_t>(out + form.piece_size[2] - console.output);
-  finish_text();
+  const char* const piece[] = {form.bytes, form.bytes + form.piece_start[1],
+                               form.bytes + form.piece_start[2]};
+  for (std::size_t done = 0; done < count;) {
+    if (kLongest > kOutputCapacity - console.output_size) write_held_output();
+    if (console.write_error != 0) return;
+    const std::size_t room = (kOutputCapacity - console.output_size) / kLongest;
+    const std::size_t end = console.mode.immediate ? done + 1 : std::min(count, done + room);
+    char* out = console.output + console.output_size;
+    for (; done < end; ++done) {
+      std::memcpy(out, piece[0], kTextPadding);
+      out = put_decimal(out + form.piece_size[0], values[done].first);
+      std::memcpy(out, piece[1], kTextPadding);
+      out = put_decimal(out + form.piece_size[1], values[done].second);
+      std::memcpy(out, piece[2], kTextPadding);
+      out += form.piece_size[2];
+    }
+    console.output_size = static_cast<std::size_t>(out - console.output);
+    finish_text();
+  }
 }
 
 void console_write_repeated(char c, std::uint64_t count) {

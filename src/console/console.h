@@ -57,6 +57,16 @@ void console_write(const ConsoleText& text);
 void console_write(const ConsoleText& text, std::int32_t value);
 void console_write(const ConsoleText& text, std::int32_t first, std::int32_t second);
 
+// Values for a text with two placeholders.
+struct ValuePair {
+  std::int32_t first;
+  std::int32_t second;
+};
+
+// Writes `text`, which has two placeholders, once for each of the `count`
+// pairs at `values`, as that many calls of console_write would.
+void console_write_each(const ConsoleText& text, const ValuePair* values, std::size_t count);
+
 // Writes `count` copies of the ASCII character `c`.
 void console_write_repeated(char c, std::uint64_t count);
 

@@ -40,9 +40,16 @@ void for_each_match(const Walk& walk, Visit visit) {
   }
   std::uint32_t small[kMostSmallDivisors];
   const std::size_t small_count = list_small_divisors(walk.n, small);
-  for (std::size_t i = 0; i < small_count; ++i) {
-    const FactorPair pair{small[i], walk.n / small[i]};
-    if (walk_meets(walk, pair.first, pair.second) && !visit(pair)) return;
+  // Up to the square root b = n / a is at least a: past the rows before the
+  // walk starts and the first row's start, every small divisor a >= 2 is
+  // met.
+  std::size_t first_met = 0;
+  while (first_met < small_count &&
+         !walk_meets(walk, small[first_met], walk.n / small[first_met])) {
+    ++first_met;
+  }
+  for (std::size_t i = first_met; i < small_count; ++i) {
+    if (!visit(FactorPair{small[i], walk.n / small[i]})) return;
   }
   const std::uint64_t largest_small = small[small_count - 1];
   const bool square = largest_small * largest_small == walk.n;
@@ -98,19 +105,20 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
   const bool recorded_before = !register_is_empty();
   FactorPair met[kMostDivisors];
   std::size_t met_count = 0;
-  std::int32_t reported = 0;
+  ValuePair lines[kMostDivisors];
+  std::size_t reported = 0;
   for_each_match(walk, [&](const FactorPair& pair) {
     met[met_count++] = pair;
     const bool mirror = mirror_met_earlier(walk, pair) ||
                         (recorded_before && register_has_mirror(pair.first, pair.second) != 0);
     if (mirror) return false;  // recorded, not reported; its row is the last
-    console_write(kMatchLine, as_signed(pair.first), as_signed(pair.second));
-    ++reported;
+    lines[reported++] = ValuePair{as_signed(pair.first), as_signed(pair.second)};
     return true;
   });
+  console_write_each(kMatchLine, lines, reported);
   register_record_all(met, met_count);
   write_elapsed_line(start_seconds);
-  return reported;
+  return static_cast<std::int32_t>(reported);
 }
 
 std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint32_t second_start) {
