@@ -8,11 +8,17 @@
 # 2310 has 30 pairs, with runs between them both shorter and longer than
 # the output buffer; 3001, a prime, is one run of 9 million dots.
 #
-# Usage: verbose_output.sh PROGRAM
+# With SPLICE_FAULTS, a library that stands in for vmsplice(2) (built from
+# splice_faults.cc), the calls that hand runs to the pipe also move only
+# parts, are interrupted, or fail at once or in the middle, as they may on
+# another kernel: the bytes through the pipe stay the same.
+#
+# Usage: verbose_output.sh PROGRAM [SPLICE_FAULTS]
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
 program=$1
+splice_faults=${2:-}
 
 mkfifo "$work/fifo"
 
@@ -67,6 +73,28 @@ for number in 2310 3001; do
   else
     pass "verbose_${number}_into_dev_null: status 0, nothing on standard error"
   fi
+  [ "$number" = 2310 ] && cp "$reference" "$work/reference_2310"
 done
+
+if [ -n "$splice_faults" ]; then
+  printf '2310\n' >"$work/input"
+  # check_splice_fault NAME VARIABLE=VALUE...: through a pipe, with the
+  # stand-in for vmsplice(2) set by the variables.
+  check_splice_fault() {
+    local name=$1
+    shift
+    env LD_PRELOAD="$splice_faults" "$@" timeout 20 "$program" -s <"$work/input" \
+      2>"$work/errors" | cat >"$work/pipe"
+    check_same "verbose_2310_$name" "$work/pipe" "${PIPESTATUS[0]}" "$work/reference_2310"
+  }
+  check_splice_fault when_the_kernel_has_no_vmsplice ZORKAM_SPLICE_FAIL_AFTER=0
+  check_splice_fault when_vmsplice_fails_after_3_calls ZORKAM_SPLICE_FAIL_AFTER=3
+  check_splice_fault when_vmsplice_finds_no_pipe_after_5_calls ZORKAM_SPLICE_FAIL_AFTER=5 \
+    ZORKAM_SPLICE_ERRNO=22
+  check_splice_fault when_vmsplice_moves_parts ZORKAM_SPLICE_PARTIAL=1
+  check_splice_fault when_vmsplice_is_interrupted ZORKAM_SPLICE_EINTR=1
+  check_splice_fault when_vmsplice_moves_parts_then_fails ZORKAM_SPLICE_PARTIAL=1 \
+    ZORKAM_SPLICE_EINTR=1 ZORKAM_SPLICE_FAIL_AFTER=60 ZORKAM_SPLICE_ERRNO=5
+fi
 
 finish
