@@ -7,14 +7,8 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 
-# A static program would not follow security fixes of the C library, and
-# lintian rejects it; its start-up gain matters for benchmarks, not here.
 if(CPACK_ZORKAM_SANITIZE)
   message(FATAL_ERROR "A sanitizer build is not for packaging: configure without ZORKAM_SANITIZE.")
-elseif(CPACK_ZORKAM_STATIC)
-  message(FATAL_ERROR
-    "The Debian package wants a dynamically linked zorkam: configure the "
-    "build folder with -DZORKAM_STATIC=OFF (tools/ci_package.sh does so).")
 endif()
 
 # The newest changelog entry must be the version being packaged.

@@ -24,7 +24,12 @@ bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) 
   std::string_view name(locale);
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view codeset = name.substr(dot + 1);
-  codeset = codeset.substr(0, codeset.find('@'));
+  // Cut with remove_prefix and remove_suffix, which cannot throw: substr
+  // can, and its one throwing function would make the program load the
+  // whole C++ runtime library at every start.
+  std::string_view codeset = name;
+  codeset.remove_prefix(dot + 1);
+  const std::size_t at = codeset.find('@');
+  if (at != std::string_view::npos) codeset.remove_suffix(codeset.size() - at);
   return equals_ignoring_case(codeset, "utf-8") || equals_ignoring_case(codeset, "utf8");
 }

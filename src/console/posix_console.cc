@@ -1,12 +1,15 @@
 // The console binding for POSIX systems: descriptors 0, 1 and 2, isatty(3),
-// the locale variables, a pipe grown for long runs, CLOCK_MONOTONIC and
-// exit(3).
+// the locale variables, long runs handed to a pipe as they are (on Linux),
+// CLOCK_MONOTONIC and exit(3).
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +20,7 @@
 
 namespace {
 
-// Long runs of one byte go out in writes of this size.
+// Long runs of one byte go out in pieces of this size.
 constexpr std::size_t kRunCapacity = 64 * 1024;
 
 std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t size) {
@@ -28,17 +31,125 @@ std::ptrdiff_t write_standard_output(void* /*context*/, const char* bytes, std::
   return write(STDOUT_FILENO, bytes, size);
 }
 
-// A fixed run of `c`, refilled only when another character is asked for.
-const char* run_of(char c) {
+// A run of `c` to write from, refilled when another character is asked for:
+// write(2) copies what it is given, so the run may change between writes.
+const char* copied_run_of(char c) {
   static char run[kRunCapacity];
   if (run[0] != c) std::memset(run, c, sizeof run);
   return run;
 }
 
-std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
+std::ptrdiff_t write_run(char c, std::uint64_t count) {
   const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunCapacity));
-  return write(STDOUT_FILENO, run_of(c), size);
+  return write(STDOUT_FILENO, copied_run_of(c), size);
 }
+
+#ifdef __linux__
+
+// A pipe that holds just one piece makes the program and its reader take
+// turns, each idle while the other copies; a larger one lets them overlap and
+// takes more pieces in one call. 1 MiB is the most an ordinary user may ask
+// for (/proc/sys/fs/pipe-max-size); when that is refused, smaller sizes down
+// to two pieces are tried.
+constexpr int kLargestPipeRoom = 1024 * 1024;
+constexpr int kSmallestPipeRoom = 2 * kRunCapacity;
+constexpr std::size_t kMostPieces = kLargestPipeRoom / kRunCapacity;
+
+// Long runs into a pipe are handed over with vmsplice(2): the pipe takes
+// references to the run's own pages, and the reader copies out of them,
+// possibly long after the call has returned. So those pages never change
+// once filled: they hold the first character that a long run asks for and
+// are made read-only; long runs of any other character are written.
+enum class RunWay { undecided, handed_over, written };
+
+struct HandedRun {
+  RunWay way;
+  char c;              // the character of `pages`
+  const char* pages;   // kRunCapacity copies of c, read-only
+  std::size_t pieces;  // the most copies of `pages` one call offers: the pipe's room
+};
+
+HandedRun handed_run{RunWay::undecided, '\0', nullptr, 0};
+
+// Grows the pipe on standard output and returns its room in bytes, or -1
+// when standard output is no pipe.
+int grow_output_pipe() {
+  const int room = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+  if (room < 0) return -1;
+  for (int asked = kLargestPipeRoom; asked > room && asked >= kSmallestPipeRoom; asked /= 2) {
+    const int grown = fcntl(STDOUT_FILENO, F_SETPIPE_SZ, asked);
+    if (grown > 0) return grown;
+  }
+  return room;
+}
+
+// On a descriptor open for reading only, vmsplice(2) would move bytes the
+// other way, from the pipe into the run; and it waits for room even where
+// O_NONBLOCK makes write(2) fail at once. Such outputs are written.
+bool output_takes_hand_over() {
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && (flags & O_NONBLOCK) == 0;
+}
+
+// kRunCapacity copies of `c` in pages of their own, read-only once filled;
+// nullptr when they cannot be had.
+const char* make_read_only_run(char c) {
+  void* pages =
+      mmap(nullptr, kRunCapacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) return nullptr;
+  std::memset(pages, c, kRunCapacity);
+  if (mprotect(pages, kRunCapacity, PROT_READ) != 0) {
+    munmap(pages, kRunCapacity);
+    return nullptr;
+  }
+  return static_cast<const char*>(pages);
+}
+
+// Chosen once, at the first long run: standard output stays what it is.
+void choose_run_way(char c) {
+  handed_run.way = RunWay::written;
+  const int room = grow_output_pipe();
+  if (room < 0 || !output_takes_hand_over()) return;
+  handed_run.pages = make_read_only_run(c);
+  if (handed_run.pages == nullptr) return;
+  handed_run.c = c;
+  handed_run.pieces =
+      std::clamp<std::size_t>(static_cast<std::size_t>(room) / kRunCapacity, 1, kMostPieces);
+  handed_run.way = RunWay::handed_over;
+}
+
+// Offers the pipe up to `count` bytes of the run, at most its room, as
+// repeated views of the same pages.
+std::ptrdiff_t hand_over_run(std::uint64_t count) {
+  iovec pieces[kMostPieces];
+  std::size_t used = 0;
+  for (; used < handed_run.pieces && count > 0; ++used) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunCapacity));
+    pieces[used] = iovec{const_cast<char*>(handed_run.pages), size};
+    count -= size;
+  }
+  return vmsplice(STDOUT_FILENO, pieces, used, 0);
+}
+
+std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
+  if (handed_run.way == RunWay::undecided) choose_run_way(c);
+  if (handed_run.way == RunWay::handed_over && c == handed_run.c) {
+    const std::ptrdiff_t moved = hand_over_run(count);
+    if (moved >= 0 || errno == EINTR) return moved;
+    // A failed call moved nothing: write(2) takes over from the same byte,
+    // and reports a failure of the output as it always does.
+    handed_run.way = RunWay::written;
+  }
+  return write_run(c, count);
+}
+
+#else
+
+std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
+  return write_run(c, count);
+}
+
+#endif  // __linux__
 
 std::ptrdiff_t write_standard_error(void* /*context*/, const char* bytes, std::size_t size) {
   return write(STDERR_FILENO, bytes, size);
@@ -50,18 +161,6 @@ std::int64_t monotonic_seconds(void* /*context*/) {
   return static_cast<std::int64_t>(now.tv_sec);
 }
 
-// A pipe that holds just one of the large writes of a long run makes the
-// program and its reader take turns, each idle while the other copies; with
-// room for two they overlap. When standard output is no pipe, or the pipe
-// cannot grow, nothing changes.
-void make_room_in_output_pipe() {
-#ifdef F_SETPIPE_SZ
-  constexpr int kPipeRoom = 2 * kRunCapacity;
-  const int capacity = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
-  if (capacity > 0 && capacity < kPipeRoom) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeRoom);
-#endif
-}
-
 }  // namespace
 
 void console_open_standard() {
@@ -70,7 +169,6 @@ void console_open_standard() {
   const bool terminal = isatty(STDOUT_FILENO) == 1;
   const bool utf8 = terminal && locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
                                                std::getenv("LANG"));
-  if (!terminal) make_room_in_output_pipe();
   console_open(io, ConsoleMode{terminal, utf8});
 }
 

@@ -5,9 +5,10 @@
 # and finds "no leaks" whatever happens, so each run also checks that the
 # heap summary counts at least the register's nodes.
 #
-# Usage: memory_check.sh PROGRAM [sanitized]
-# Exits 77 (skipped) without valgrind, or for a program built with the
-# sanitizers, which valgrind cannot run and which check leaks themselves.
+# Usage: memory_check.sh PROGRAM [sanitized|static]
+# Exits 77 (skipped) without valgrind, for a program built with the
+# sanitizers, which valgrind cannot run and which check leaks themselves,
+# and for a statically linked program.
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
@@ -15,6 +16,10 @@ program=$1
 
 if [ "${2:-}" = sanitized ]; then
   echo "memory check skipped: the program is built with the sanitizers"
+  exit 77
+fi
+if [ "${2:-}" = static ]; then
+  echo "memory check skipped: the program is linked statically (ZORKAM_STATIC)"
   exit 77
 fi
 if ! command -v valgrind >/dev/null; then

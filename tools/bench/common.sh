@@ -2,7 +2,9 @@
 # Shared by the measuring scripts in this folder; sourced, not run.
 #
 # Builds the program in Release into its own folder (build-bench, or
-# $ZORKAM_BENCH_BUILD), unless $ZORKAM names a program to measure instead.
+# $ZORKAM_BENCH_BUILD), unless $ZORKAM names a program to measure instead;
+# and, for the instruction counts, the program as the Debian package builds
+# it into build-bench-packaged, unless $ZORKAM_PACKAGED names it.
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bench_build=${ZORKAM_BENCH_BUILD:-$bench_root/build-bench}
@@ -56,6 +58,34 @@ find_program_to_measure() {
     zorkam=$bench_build/zorkam
   fi
   [[ -x $zorkam ]] || { echo "$0: no program at $zorkam" >&2; exit 1; }
+}
+
+# Sets $packaged to the program built as the Debian package builds it: the
+# build type None and the flags of dpkg-buildflags with all hardening on
+# (debian/rules asks for hardening=+all; debhelper adds CPPFLAGS to
+# CXXFLAGS, as CMake ignores them).
+find_packaged_program() {
+  if [[ -n ${ZORKAM_PACKAGED:-} ]]; then
+    packaged=$ZORKAM_PACKAGED
+  else
+    need dpkg-buildflags dpkg-dev
+    local build=$bench_build-packaged cxxflags ldflags
+    cxxflags="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
+    cxxflags+=" $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
+    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+    cmake -S "$bench_root" -B "$build" -DCMAKE_BUILD_TYPE=None -DZORKAM_BUILD_TESTS=OFF \
+      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+    cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target zorkam >/dev/null
+    packaged=$build/zorkam
+  fi
+  [[ -x $packaged ]] || { echo "$0: no program at $packaged" >&2; exit 1; }
+}
+
+# How the program $1 is linked: the libraries it loads, or "static".
+linking_of() {
+  local needed
+  needed=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+  if [[ -n $needed ]]; then echo "loads ${needed% }"; else echo static; fi
 }
 
 # A temporary folder for inputs and outputs, removed at exit.

@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Verbose output through a pipe: `zorkam -s` on 9999 (10^8 dots and the
-# lines around them) into `cat >/dev/null`, against `head -c` of the same
-# number of bytes from /dev/zero into `cat >/dev/null`, run pair by pair;
-# then the peak resident memory of `zorkam -s` on 9999.
-# Targets: a median wall-time ratio of at most 1.10, a peak of at most 4 MiB.
+# The verbose output through a pipe into `cat >/dev/null`, wall time, run
+# pair by pair against a peer moving the same number of bytes into the same
+# `cat`:
+#   - `zorkam -s` on 31622, (31622 + 1)^2 dots (10^9) and the lines around
+#     them, against `head -c` of as many bytes from /dev/zero;
+#   - `zorkam -s` on 99999, 10^10 dots, against bench/pipe_floor, which hands
+#     the pipe the same read-only pages again and again and so copies nothing
+#     itself: the floor for any writer.
+# Then the peak resident memory of `zorkam -s` on 31622 into the pipe.
+# Targets: median ratios of at most 1.10 against head -c and 1.5 against the
+# floor; a peak of at most 4 MiB. Short runs on a busy machine are noise
+# (10^8 dots gave ratios from 0.6 to 2.6), hence the long ones.
 #
-# Usage: tools/bench/verbose_pipe.sh [pairs]   (default 21; ZORKAM=path
+# Usage: tools/bench/verbose_pipe.sh [pairs]   (default 9; ZORKAM=path
 # measures another build)
 set -euo pipefail
 # shellcheck source=tools/bench/common.sh
 source "$(dirname "$0")/common.sh"
 
-pairs=${1:-21}
-number=9999
+pairs=${1:-9}
+[[ -x /usr/bin/time ]] || { echo "$0: needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
+bench_options=(-DZORKAM_BUILD_BENCHMARKS=ON)
+build_targets pipe_floor
+floor=$bench_build/bench/pipe_floor
 find_program_to_measure
 make_scratch
-echo "$number" >"$scratch/input"
-
-[[ -x /usr/bin/time ]] || { echo "$0: needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 
 # Microseconds since the epoch (bash 5 has them built in).
 now() {
@@ -29,11 +36,6 @@ now() {
   fi
 }
 
-bytes=$("$zorkam" -s <"$scratch/input" | wc -c)
-
-run_zorkam() { "$zorkam" -s <"$scratch/input" | cat >/dev/null; }
-run_head() { head -c "$bytes" /dev/zero | cat >/dev/null; }
-
 # Wall time of "$@" in microseconds.
 time_of() {
   local start
@@ -44,31 +46,51 @@ time_of() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-run_zorkam
-run_head  # warm both up: page cache, binaries
-: >"$scratch/times"
-for ((i = 0; i < pairs; i++)); do
-  # Alternate which of the two goes first, so neither always runs warmer.
-  if ((i % 2 == 0)); then
-    z=$(time_of run_zorkam)
-    h=$(time_of run_head)
-  else
-    h=$(time_of run_head)
-    z=$(time_of run_zorkam)
-  fi
-  echo "$z $h" >>"$scratch/times"
-done
+run_zorkam() { "$zorkam" -s <"$scratch/input" | cat >/dev/null; }
+run_head() { head -c "$bytes" /dev/zero | cat >/dev/null; }
+run_floor() { "$floor" "$bytes" | cat >/dev/null; }
 
-z_median=$(awk '{ print $1 }' "$scratch/times" | median)
-h_median=$(awk '{ print $2 }' "$scratch/times" | median)
-ratio=$(awk '{ printf "%.4f\n", $1 / $2 }' "$scratch/times" | median)
+# compare NUMBER PEER LABEL: times `zorkam -s` on NUMBER against the function
+# PEER, $pairs times each, alternating which goes first so that neither
+# always runs warmer, and prints the medians and the median of the ratios.
+compare() {
+  local number=$1 peer=$2 label=$3 target=$4 z p i
+  echo "$number" >"$scratch/input"
+  bytes=$("$zorkam" -s <"$scratch/input" | wc -c)
+  run_zorkam
+  "$peer"  # warm both up: page cache, binaries
+  : >"$scratch/times"
+  for ((i = 0; i < pairs; i++)); do
+    if ((i % 2 == 0)); then
+      z=$(time_of run_zorkam)
+      p=$(time_of "$peer")
+    else
+      p=$(time_of "$peer")
+      z=$(time_of run_zorkam)
+    fi
+    echo "$z $p" >>"$scratch/times"
+  done
+  awk -v n="$number" -v b="$bytes" -v k="$pairs" -v peer="$label" -v target="$target" \
+    -v z="$(awk '{ print $1 }' "$scratch/times" | median)" \
+    -v p="$(awk '{ print $2 }' "$scratch/times" | median)" \
+    -v r="$(awk '{ printf "%.4f\n", $1 / $2 }' "$scratch/times" | median)" \
+    -v lo="$(awk '{ printf "%.3f\n", $1 / $2 }' "$scratch/times" | sort -g | head -n 1)" \
+    -v hi="$(awk '{ printf "%.3f\n", $1 / $2 }' "$scratch/times" | sort -g | tail -n 1)" 'BEGIN {
+    printf "zorkam -s on %d (%.0f bytes) against %s, %d pairs:\n", n, b, peer, k
+    printf "  zorkam -s | cat:  median %9.1f ms\n", z / 1000
+    printf "  %-16s  median %9.1f ms\n", peer " | cat:", p / 1000
+    printf "  median ratio of the pairs: %.3f (%s to %s)   (target <= %s: %s)\n",
+      r, lo, hi, target, r <= target ? "pass" : "FAIL"
+  }'
+}
+
+echo "Program: $zorkam"
+compare 31622 run_head "head -c" 1.10
+compare 99999 run_floor pipe_floor 1.5
+
+echo 31622 >"$scratch/input"
 /usr/bin/time -f %M -o "$scratch/peak" "$zorkam" -s <"$scratch/input" | cat >/dev/null
 peak=$(tail -n 1 "$scratch/peak")
-
-echo "Verbose output of $number through a pipe: $bytes bytes, $pairs pairs, program: $zorkam"
-awk -v z="$z_median" -v h="$h_median" -v r="$ratio" -v p="$peak" 'BEGIN {
-  printf "  zorkam -s | cat:            median %8.1f ms\n", z / 1000
-  printf "  head -c /dev/zero | cat:    median %8.1f ms\n", h / 1000
-  printf "  median ratio of the pairs:  %.3f   (target <= 1.10: %s)\n", r, r <= 1.10 ? "pass" : "FAIL"
-  printf "  peak resident memory:       %d KiB (target <= 4096 KiB: %s)\n", p, p <= 4096 ? "pass" : "FAIL"
-}'
+awk -v p="$peak" 'BEGIN {
+  printf "Peak resident memory of zorkam -s on 31622: %d KiB (target <= 4096 KiB: %s)\n",
+    p, p <= 4096 ? "pass" : "FAIL" }'

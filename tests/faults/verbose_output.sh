@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Long runs of dots leave by another way into a pipe (handed over by
+# reference) than into a file (copied by write(2)). Whatever takes them,
+# "-s" writes the same bytes: into a file, where the whole dialogue is
+# checked against one worked out independently; through a pipe; through a
+# pipe read in small uneven pieces, so that the runs go over in parts;
+# through a named pipe opened for reading and writing; and into /dev/null.
+# 2310 has 30 pairs, with runs between them both shorter and longer than
+# the output buffer; 3001, a prime, is one run of 9 million dots.
+#
+# With SPLICE_FAULTS, a library that stands in for vmsplice(2) (built from
+# splice_faults.cc), the calls that hand runs to the pipe also move only
+# parts, are interrupted, or fail at once or in the middle, as they may on
+# another kernel: the bytes through the pipe stay the same.
+#
+# Usage: verbose_output.sh PROGRAM [SPLICE_FAULTS]
+
+# shellcheck source=tests/faults/fault_checks.sh
+. "$(dirname "$0")/fault_checks.sh"
+program=$1
+splice_faults=${2:-}
+
+mkfifo "$work/fifo"
+
+# check_same NAME OUTPUT STATUS REFERENCE: the run ended with status 0,
+# wrote nothing on standard error, and its output is the reference file's,
+# but for the elapsed second.
+check_same() {
+  local name=$1 output=$2 status=$3 reference=$4
+  if [ "$status" -ne 0 ] || [ -s "$work/errors" ]; then
+    fail "$name: exit status $status, standard error: $(head -c 200 "$work/errors")"
+    return
+  fi
+  iconv -f SHIFT_JIS -t UTF-8 "$output" 2>/dev/null |
+    sed 's/解析時間：1秒/解析時間：0秒/' >"$output.utf8"
+  if ! cmp -s "$output.utf8" "$reference"; then
+    fail "$name: not the bytes written into a file"
+    cmp "$output.utf8" "$reference" >&2
+    return
+  fi
+  pass "$name: the bytes written into a file ($(wc -c <"$output") bytes)"
+}
+
+for number in 2310 3001; do
+  printf '%s\n' "$number" >"$work/input"
+  status=0
+  timeout 20 "$program" -s <"$work/input" >"$work/file" 2>"$work/errors" || status=$?
+  check_dialogue "verbose_${number}_into_a_file" "$work/file" "$status" "$number" verbose
+  reference=$work/file.utf8
+
+  timeout 20 "$program" -s <"$work/input" 2>"$work/errors" | cat >"$work/pipe"
+  check_same "verbose_${number}_through_a_pipe" "$work/pipe" "${PIPESTATUS[0]}" "$reference"
+
+  timeout 20 "$program" -s <"$work/input" 2>"$work/errors" |
+    dd bs=4093 status=none >"$work/slow_pipe"
+  check_same "verbose_${number}_through_a_pipe_read_in_pieces" "$work/slow_pipe" \
+    "${PIPESTATUS[0]}" "$reference"
+
+  cat "$work/fifo" >"$work/fifo_output" &
+  reader=$!
+  status=0
+  timeout 20 "$program" -s <"$work/input" 2>"$work/errors" 1<>"$work/fifo" || status=$?
+  # The program held the named pipe open for writing as well: the reader
+  # sees its end only once the program has closed it.
+  wait "$reader"
+  check_same "verbose_${number}_through_a_named_pipe_open_both_ways" "$work/fifo_output" \
+    "$status" "$reference"
+
+  status=0
+  timeout 20 "$program" -s <"$work/input" >/dev/null 2>"$work/errors" || status=$?
+  if [ "$status" -ne 0 ] || [ -s "$work/errors" ]; then
+    fail "verbose_${number}_into_dev_null: exit status $status, $(head -c 200 "$work/errors")"
+  else
+    pass "verbose_${number}_into_dev_null: status 0, nothing on standard error"
+  fi
+  [ "$number" = 2310 ] && cp "$reference" "$work/reference_2310"
+done
+
+if [ -n "$splice_faults" ]; then
+  printf '2310\n' >"$work/input"
+  # check_splice_fault NAME VARIABLE=VALUE...: through a pipe, with the
+  # stand-in for vmsplice(2) set by the variables.
+  check_splice_fault() {
+    local name=$1
+    shift
+    env LD_PRELOAD="$splice_faults" "$@" timeout 20 "$program" -s <"$work/input" \
+      2>"$work/errors" | cat >"$work/pipe"
+    check_same "verbose_2310_$name" "$work/pipe" "${PIPESTATUS[0]}" "$work/reference_2310"
+  }
+  check_splice_fault when_the_kernel_has_no_vmsplice ZORKAM_SPLICE_FAIL_AFTER=0
+  check_splice_fault when_vmsplice_fails_after_3_calls ZORKAM_SPLICE_FAIL_AFTER=3
+  check_splice_fault when_vmsplice_finds_no_pipe_after_5_calls ZORKAM_SPLICE_FAIL_AFTER=5 \
+    ZORKAM_SPLICE_ERRNO=22
+  check_splice_fault when_vmsplice_moves_parts ZORKAM_SPLICE_PARTIAL=1
+  check_splice_fault when_vmsplice_is_interrupted ZORKAM_SPLICE_EINTR=1
+  check_splice_fault when_vmsplice_moves_parts_then_fails ZORKAM_SPLICE_PARTIAL=1 \
+    ZORKAM_SPLICE_EINTR=1 ZORKAM_SPLICE_FAIL_AFTER=60 ZORKAM_SPLICE_ERRNO=5
+fi
+
+finish
