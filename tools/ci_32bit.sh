@@ -14,8 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 bash "$root/tools/build_googletest.sh" "$build/googletest" -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
 cmake -S "$root" -B "$build" -DCMAKE_CXX_FLAGS=-m32 -DCMAKE_EXE_LINKER_FLAGS=-m32 \
-  -DGTest_DIR="$build/googletest/lib/cmake/GTest"
+  -DGTest_DIR="$build/googletest/lib/cmake/GTest" -DZORKAM_MEMORY_CHECK=OFF
 cmake --build "$build" --parallel "$jobs"
 file "$build/zorkam" | grep -q 'ELF 32-bit' || { echo "$0: $build/zorkam is not 32-bit" >&2; exit 1; }
-ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" \
-  --exclude-regex '^faults\.memory_check$'
+ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs"

@@ -1,7 +1,6 @@
 #include "search/divisors.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -151,12 +150,16 @@ Factorisation factorise(std::uint32_t n) {
   return f;
 }
 
-// The largest r with r * r <= n.
+// The largest r with r * r <= n, by Newton's method from above (without the
+// floating-point library, which the program would then load at every start).
 std::uint32_t square_root_floor(std::uint32_t n) {
-  auto r = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(n)));
-  while (std::uint64_t{r} * r > n) --r;
-  while (std::uint64_t{r + 1} * (r + 1) <= n) ++r;
-  return r;
+  std::uint32_t root = 65535;  // at least the root of any 32-bit number
+  if (n < std::uint64_t{root} * root) {
+    for (std::uint32_t next = (root + n / root) / 2; next < root; next = (root + n / root) / 2) {
+      root = next;
+    }
+  }
+  return root;
 }
 
 // Merges the sorted run `sorted` with the run base[j] * scale, for every j

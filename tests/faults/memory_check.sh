@@ -5,25 +5,21 @@
 # and finds "no leaks" whatever happens, so each run also checks that the
 # heap summary counts at least the register's nodes.
 #
-# Usage: memory_check.sh PROGRAM [sanitized|static]
-# Exits 77 (skipped) without valgrind, for a program built with the
-# sanitizers, which valgrind cannot run and which check leaks themselves,
-# and for a statically linked program.
+# Usage: memory_check.sh PROGRAM   (a dynamically linked program)
+# Exits 77 (skipped) only on an architecture that valgrind does not support.
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
 program=$1
 
-if [ "${2:-}" = sanitized ]; then
-  echo "memory check skipped: the program is built with the sanitizers"
-  exit 77
-fi
-if [ "${2:-}" = static ]; then
-  echo "memory check skipped: the program is linked statically (ZORKAM_STATIC)"
-  exit 77
-fi
 if ! command -v valgrind >/dev/null; then
-  echo "memory check skipped: valgrind is not installed (apt-get install valgrind)"
+  case $(uname -m) in
+  x86_64 | i?86 | aarch64 | armv7* | ppc64* | s390x | mips*)
+    fail "valgrind is not installed (apt-get install valgrind)"
+    finish
+    ;;
+  esac
+  echo "memory check skipped: valgrind does not exist for $(uname -m)"
   exit 77
 fi
 

@@ -4,24 +4,11 @@
 # which a single throwing function of the standard library brings in, made
 # the program start in 15 times the instructions of /bin/true.
 #
-# Usage: runtime_libraries.sh PROGRAM [sanitized|static]
-# Exits 77 (skipped) for a program built with the sanitizers, which load
-# their own libraries, for a statically linked one, and without readelf.
+# Usage: runtime_libraries.sh PROGRAM   (a dynamically linked program)
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
 program=$1
-
-case "${2:-}" in
-sanitized | static)
-  echo "runtime libraries not checked: the program is built ${2}"
-  exit 77
-  ;;
-esac
-if ! command -v readelf >/dev/null; then
-  echo "runtime libraries not checked: readelf is not installed (apt-get install binutils)"
-  exit 77
-fi
 
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 others=$(printf '%s\n' "$needed" | grep -v -E '^(libc\.so\.[0-9]+|ld-linux.*\.so\.[0-9]+)?$' | tr '\n' ' ')
