@@ -162,27 +162,33 @@ std::uint32_t square_root_floor(std::uint32_t n) {
   return root;
 }
 
+// Above every divisor: ends each run, so that the merges compare without
+// asking which run is spent.
+constexpr std::uint32_t kEndOfRun = UINT32_MAX;
+
 // Merges the sorted run `sorted` with the run base[j] * scale, for every j
 // whose product stays within `limit` (base is sorted too, so they are the
-// first), into `out`. Returns the merged count.
+// first), into `out`, and ends the result with kEndOfRun. Returns the
+// merged count. REQUIRES: both runs end with kEndOfRun.
 std::size_t merge_scaled(const std::uint32_t* sorted, std::size_t sorted_count,
-                         const std::uint32_t* base, std::size_t base_count, std::uint32_t scale,
+                         const std::uint32_t* base, std::size_t base_count, std::uint64_t scale,
                          std::uint32_t limit, std::uint32_t* out) {
-  const std::uint32_t* const scaled_end = std::upper_bound(base, base + base_count, limit / scale);
-  const std::uint32_t* const sorted_end = sorted + sorted_count;
-  std::uint32_t* const start = out;
-  while (sorted != sorted_end && base != scaled_end) {
-    const std::uint32_t scaled = *base * scale;
+  const std::size_t scaled_count =
+      static_cast<std::size_t>(std::upper_bound(base, base + base_count, limit / scale) - base);
+  const std::size_t merged_count = sorted_count + scaled_count;
+  // Past its end each run shows a value above `limit`, and so above all
+  // that is left of the other, until the count is reached.
+  for (std::size_t k = 0; k < merged_count; ++k) {
+    const std::uint64_t scaled = *base * scale;
     if (scaled < *sorted) {
-      *out++ = scaled;
+      out[k] = static_cast<std::uint32_t>(scaled);
       ++base;
     } else {
-      *out++ = *sorted++;
+      out[k] = *sorted++;
     }
   }
-  while (sorted != sorted_end) *out++ = *sorted++;
-  while (base != scaled_end) *out++ = *base++ * scale;
-  return static_cast<std::size_t>(out - start);
+  out[merged_count] = kEndOfRun;
+  return merged_count;
 }
 
 }  // namespace
@@ -208,10 +214,11 @@ std::size_t list_small_divisors(std::uint32_t n, std::uint32_t* divisors) {
   // for k = 0..e, merged one layer at a time so that it stays sorted and
   // dropping what passes the square root. The lists take turns in three
   // buffers: D, the last layer, and the next.
-  std::uint32_t buffers[3][kMostSmallDivisors];
+  std::uint32_t buffers[3][kMostSmallDivisors + 1];
   int base = 0;
   std::size_t count = 1;
   buffers[base][0] = 1;
+  buffers[base][1] = kEndOfRun;
   for (std::size_t i = 0; i < f.count; ++i) {
     const std::uint32_t p = f.powers[i].prime;
     const std::size_t base_count = count;
@@ -219,8 +226,8 @@ std::size_t list_small_divisors(std::uint32_t n, std::uint32_t* divisors) {
     std::uint64_t scale = p;
     for (std::uint32_t k = 0; k < f.powers[i].exponent && scale <= limit; ++k, scale *= p) {
       const int next = layer == base ? (base + 1) % 3 : 3 - base - layer;
-      count = merge_scaled(buffers[layer], count, buffers[base], base_count,
-                           static_cast<std::uint32_t>(scale), limit, buffers[next]);
+      count = merge_scaled(buffers[layer], count, buffers[base], base_count, scale, limit,
+                           buffers[next]);
       layer = next;
     }
     base = layer;
