@@ -125,21 +125,28 @@ for input in 12 6 0 1; do
 done
 compare_with_build 12 -s extra
 
-# --- The manual pages, rendered without a warning.
+# --- The manual pages, rendered without a warning on a narrow and on a
+# wide terminal (lintian has rendered them at 80 columns). At widths from
+# 66 to 80 man would keep formatted copies in its cache, which outlive the
+# package and would answer later checks without rendering.
 echo "== man"
 check_manual() {
-  local heading=$1
+  local heading=$1 width
   shift
-  MANWIDTH=80 "$@" --warnings -P cat zorkam >"$work/page" 2>"$work/warnings" ||
-    fail "$* zorkam failed"
-  if [ -s "$work/warnings" ]; then
-    cat "$work/warnings" >&2
-    fail "$* zorkam warned"
-  fi
-  grep -q '^ZORKAM(1)' "$work/page" || fail "$* zorkam: no title line"
-  grep -q "^$heading" "$work/page" || fail "$* zorkam: no $heading section"
+  for width in 60 100; do
+    MANWIDTH=$width "$@" --warnings -P cat zorkam >"$work/page" 2>"$work/warnings" ||
+      fail "$* zorkam failed"
+    if [ -s "$work/warnings" ]; then
+      cat "$work/warnings" >&2
+      fail "$* zorkam at $width columns warned"
+    fi
+    grep -q '^ZORKAM(1)' "$work/page" || fail "$* zorkam: no title line"
+    grep -q "^$heading" "$work/page" || fail "$* zorkam: no $heading section"
+  done
   sed -n '1,12p' "$work/page"
 }
+cached_pages() { find /var/cache/man -name "$package.*" 2>/dev/null | LC_ALL=C sort; }
+cached_pages >"$work/cached-before"
 [ "$(man -w zorkam)" = /usr/share/man/man1/zorkam.1.gz ] || fail "man -w zorkam: $(man -w zorkam)"
 [ "$(man -L ja -w zorkam)" = /usr/share/man/ja/man1/zorkam.1.gz ] ||
   fail "man -L ja -w zorkam: $(man -L ja -w zorkam)"
@@ -169,6 +176,7 @@ grep -v '^/\.$' "$work/installed-paths" | while read -r path; do
     fail "$path is left after dpkg --purge"
   fi
 done
+cached_pages | diff -u "$work/cached-before" - || fail "man has cached the pages above"
 hash -r
 ! command -v zorkam >/dev/null || fail "zorkam is still on the PATH"
 echo "ci_package: ok ($(basename "$deb"))"
