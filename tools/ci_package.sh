@@ -49,7 +49,8 @@ git archive HEAD | tar -x -C "$source_dir"
 list_tree() { (cd "$source_dir" && find . | LC_ALL=C sort); }
 list_tree >"$work/tree-as-committed"
 
-# --- Build. Every test runs: none may skip on this machine.
+# --- Build. Every test must run: CI builds on amd64, where every tool that
+# a test needs exists.
 echo "== dpkg-buildpackage -us -uc -b"
 (cd "$source_dir" && dpkg-buildpackage -us -uc -b) 2>&1 | tee "$work/build.log"
 grep -q '^100% tests passed' "$work/build.log" || fail "the package build ran no tests"
