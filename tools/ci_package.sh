@@ -149,6 +149,9 @@ check_manual() {
 cached_pages() { find /var/cache/man -name "$package.*" 2>/dev/null | LC_ALL=C sort; }
 cached_pages >"$work/cached-before"
 [ "$(man -w zorkam)" = /usr/share/man/man1/zorkam.1.gz ] || fail "man -w zorkam: $(man -w zorkam)"
+# whatis and apropos show what mandb reads in the NAME section.
+lexgrog /usr/share/man/ja/man1/zorkam.1.gz | grep -q '整数の因数の組' ||
+  fail "the Japanese page's NAME section is not the one mandb reads"
 [ "$(man -L ja -w zorkam)" = /usr/share/man/ja/man1/zorkam.1.gz ] ||
   fail "man -L ja -w zorkam: $(man -L ja -w zorkam)"
 check_manual SYNOPSIS env LC_ALL=C.UTF-8 man
