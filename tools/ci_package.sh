@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it with lintian, installs it on this
-# machine, runs the installed program and its manual pages, and removes it
-# again. Needs root (dpkg), cmake, dpkg-dev, lintian and man-db.
+# Builds the Debian package from a clean copy of the committed tree with
+# dpkg-buildpackage (which runs every test), checks the package and its
+# source with lintian, checks that `debian/rules clean` leaves the copy as it
+# was, installs the package on this machine, runs the installed program
+# through pipes byte for byte, reads both manual pages, and removes the
+# package again, checking that nothing of it is left.
+# Needs root (dpkg -i) and the packages of tools/debian-packages.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec </dev/null
 
-build="build-package"
 package=zorkam
+version=$(git show HEAD:debian/changelog | dpkg-parsechangelog -l - -S Version)
+architecture=$(dpkg --print-architecture)
 work=$(mktemp -d)
+source_dir=$work/$package-$version
 installed_by_us=no
 
 fail() {
@@ -18,7 +24,7 @@ fail() {
 
 clean_up() {
   if [ "$installed_by_us" = yes ]; then
-    dpkg -r "$package" >/dev/null 2>&1 || echo "ci_package: could not remove $package" >&2
+    dpkg --purge "$package" >/dev/null 2>&1 || echo "ci_package: could not remove $package" >&2
   fi
   rm -rf -- "$work"
 }
@@ -34,43 +40,43 @@ if is_installed || [ -e /usr/bin/zorkam ]; then
   fail "zorkam is already installed on this machine; remove it first"
 fi
 
-# --- Build: a dynamically linked program (lintian rejects static ones),
-# with the Debian hardening flags.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DZORKAM_STATIC=OFF -DZORKAM_SANITIZE=OFF -DZORKAM_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
-cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)"
-rm -f -- "$build"/"$package"_*.deb
-(cd "$build" && cpack -G DEB)
-debs=("$build"/"$package"_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  fail "expected one package, found: ${debs[*]}"
-fi
-deb=${debs[0]}
+# --- The clean copy: what is committed, without build folders or other
+# leftovers of the working tree.
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+  echo "ci_package: uncommitted changes are not in the package; it is built from HEAD"
+mkdir "$source_dir"
+git archive HEAD | tar -x -C "$source_dir"
+list_tree() { (cd "$source_dir" && find . | LC_ALL=C sort); }
+list_tree >"$work/tree-as-committed"
 
-# --- The control fields.
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-[ -n "$version" ] || fail "no version in $build/CPackConfig.cmake"
-check_field() {
-  local actual
-  actual=$(dpkg-deb -f "$deb" "$1")
-  [ "$actual" = "$2" ] || fail "field $1 is '$actual', expected '$2'"
-}
-check_field Package "$package"
-check_field Version "$version"
-check_field Architecture "$(dpkg --print-architecture)"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer field"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "Depends does not name libc6"
+# --- Build. Every test must run: CI builds on amd64, where every tool that
+# a test needs exists.
+echo "== dpkg-buildpackage -us -uc -b"
+(cd "$source_dir" && dpkg-buildpackage -us -uc -b) 2>&1 | tee "$work/build.log"
+grep -q '^100% tests passed' "$work/build.log" || fail "the package build ran no tests"
+! grep -q 'The following tests did not run' "$work/build.log" ||
+  fail "the package build skipped tests"
+deb=$work/${package}_${version}_$architecture.deb
+[ -f "$deb" ] || fail "no package $deb"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "Depends does not name libc6: not dynamic?"
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
+# The program as built, to compare the installed one with.
+cp "$source_dir/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/zorkam" "$work/built-zorkam"
+
+# --- Clean: the copy must be as committed again, so that the source
+# package holds nothing but the sources.
+echo "== debian/rules clean"
+(cd "$source_dir" && dpkg-buildpackage -T clean >/dev/null)
+list_tree | diff -u "$work/tree-as-committed" - || fail "debian/rules clean left the files above"
+(cd "$work" && dpkg-source -b "$(basename "$source_dir")" >/dev/null)
 
 echo "== lintian"
-lintian --fail-on error --display-info "$deb"
+lintian --pedantic --display-info --fail-on error,warning \
+  "$work/${package}_${version}_$architecture.changes" "$work/${package}_$version.dsc" |
+  tee "$work/lintian"
+# The hardening flags that used to be missing, each its own tag.
+! grep -E 'hardening-no-(bindnow|relro|pie)' "$work/lintian" || fail "hardening flags are missing"
 
 # --- Install. The path filters keep the manual pages and documentation in
 # place on machines whose dpkg is set to leave such files out.
@@ -79,28 +85,26 @@ installed_by_us=yes
 dpkg -i --path-include='/usr/share/man/*zorkam.1.gz' \
   --path-include='/usr/share/doc/zorkam/*' "$deb"
 [ "$(command -v zorkam)" = /usr/bin/zorkam ] || fail "zorkam is not /usr/bin/zorkam"
+dpkg -L "$package" >"$work/installed-paths"
 
 # --- The installed program through pipes, byte for byte: against the
-# dialogue written out here, and against the program of the build folder.
+# dialogue written out here, and against the program as built.
 echo "== installed program"
-expected_12='ゾルカム １．０
-整数を因数の組に分け、素数かどうかを調べます。
+# shellcheck source=tests/expected_texts.sh
+. tests/expected_texts.sh
+expected_dialogue 12 | iconv -f UTF-8 -t SHIFT_JIS >"$work/expected"
 
-解析する数字：解析中です、お待ち下さい・・・
-該当：2 × 6
-該当：3 × 4
-解析時間：0秒
+# The clock is real: a second can end during even a tiny analysis.
+# elapsed_as_zero FILE: FILE's elapsed-time line showing 0 where it shows 1.
+elapsed_one=$(text elapsed_line 1 | iconv -f UTF-8 -t SHIFT_JIS)
+elapsed_zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
+elapsed_as_zero() { LC_ALL=C sed -i "s/$elapsed_one/$elapsed_zero/" "$1"; }
 
-＝解析終了＝
-2個の該当がありました。
-＝＝＝＝＝＝
-
-どれかキーを押すと終了します。'
-printf '%s' "$expected_12" | iconv -f UTF-8 -t SHIFT_JIS >"$work/expected"
 # A pipe gets Shift_JIS whatever the locale says.
 for locale in C C.UTF-8; do
   printf '12\n\n' | LC_ALL=$locale zorkam >"$work/actual" ||
     fail "zorkam on 12 under LC_ALL=$locale failed"
+  elapsed_as_zero "$work/actual"
   cmp "$work/expected" "$work/actual" || fail "zorkam on 12 under LC_ALL=$locale: wrong bytes"
 done
 
@@ -108,8 +112,10 @@ compare_with_build() {
   local input=$1
   shift
   printf '%s\n' "$input" | zorkam "$@" >"$work/installed" || fail "zorkam $* on $input failed"
-  printf '%s\n' "$input" | "$build/zorkam" "$@" >"$work/built"
-  cmp "$work/built" "$work/installed" || fail "zorkam $* on $input differs from $build/zorkam"
+  printf '%s\n' "$input" | "$work/built-zorkam" "$@" >"$work/built"
+  elapsed_as_zero "$work/installed"
+  elapsed_as_zero "$work/built"
+  cmp "$work/built" "$work/installed" || fail "zorkam $* on $input differs from the build"
 }
 for input in 7 36 1 0 -5 99999999999 abc 4294967291; do
   compare_with_build "$input"
@@ -119,46 +125,61 @@ for input in 12 6 0 1; do
 done
 compare_with_build 12 -s extra
 
-# --- The manual pages, rendered without a warning in a UTF-8 locale.
+# --- The manual pages, rendered without a warning on a narrow and on a
+# wide terminal (lintian has rendered them at 80 columns). At widths from
+# 66 to 80 man would keep formatted copies in its cache, which outlive the
+# package and would answer later checks without rendering.
 echo "== man"
 check_manual() {
-  local heading=$1
+  local heading=$1 width
   shift
-  MANWIDTH=80 "$@" --warnings -P cat zorkam >"$work/page" 2>"$work/warnings" ||
-    fail "$* zorkam failed"
-  if [ -s "$work/warnings" ]; then
-    cat "$work/warnings" >&2
-    fail "$* zorkam warned"
-  fi
-  grep -q '^ZORKAM(1)' "$work/page" || fail "$* zorkam: no title line"
-  grep -q "^$heading" "$work/page" || fail "$* zorkam: no $heading section"
+  for width in 60 100; do
+    MANWIDTH=$width "$@" --warnings -P cat zorkam >"$work/page" 2>"$work/warnings" ||
+      fail "$* zorkam failed"
+    if [ -s "$work/warnings" ]; then
+      cat "$work/warnings" >&2
+      fail "$* zorkam at $width columns warned"
+    fi
+    grep -q '^ZORKAM(1)' "$work/page" || fail "$* zorkam: no title line"
+    grep -q "^$heading" "$work/page" || fail "$* zorkam: no $heading section"
+  done
   sed -n '1,12p' "$work/page"
 }
+cached_pages() { find /var/cache/man -name "$package.*" 2>/dev/null | LC_ALL=C sort; }
+cached_pages >"$work/cached-before"
 [ "$(man -w zorkam)" = /usr/share/man/man1/zorkam.1.gz ] || fail "man -w zorkam: $(man -w zorkam)"
+# whatis and apropos show what mandb reads in the NAME section.
+lexgrog /usr/share/man/ja/man1/zorkam.1.gz | grep -q '整数の因数の組' ||
+  fail "the Japanese page's NAME section is not the one mandb reads"
 [ "$(man -L ja -w zorkam)" = /usr/share/man/ja/man1/zorkam.1.gz ] ||
   fail "man -L ja -w zorkam: $(man -L ja -w zorkam)"
 check_manual SYNOPSIS env LC_ALL=C.UTF-8 man
 check_manual SYNOPSIS env LC_ALL=C man
 check_manual 書式 env LC_ALL=C.UTF-8 man -L ja
+# Without UTF-8 the Japanese page says how to read it instead.
+check_manual NOTE env LC_ALL=C man -L ja
+grep -q 'man -L ja zorkam' "$work/page" || fail "LC_ALL=C man -L ja zorkam: no note"
 # A Japanese locale picks the Japanese page by itself; the locale is built
-# here, in the scratch folder, when its source (package locales) is present.
-if [ -f /usr/share/i18n/locales/ja_JP ] && mkdir -p "$work/locale" &&
-  localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
-  check_manual 書式 env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE \
-    LOCPATH="$work/locale" LANG=ja_JP.UTF-8 man
-else
-  echo "ci_package: no ja_JP locale source (package locales): LANG=ja_JP.UTF-8 not checked"
-fi
+# here, in the scratch folder, from the source that package locales ships.
+mkdir "$work/locale"
+localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" ||
+  fail "cannot build the ja_JP.UTF-8 locale (package locales)"
+check_manual 書式 env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE \
+  LOCPATH="$work/locale" LANG=ja_JP.UTF-8 man
 
-# --- Remove it again.
-echo "== dpkg -r"
-dpkg -r "$package"
+# --- Remove it again: nothing of it may be left but folders that other
+# packages own too.
+echo "== dpkg --purge"
+dpkg --purge "$package"
 installed_by_us=no
-! is_installed || fail "$package is still installed"
-for path in /usr/bin/zorkam /usr/share/man/man1/zorkam.1.gz /usr/share/man/ja/man1/zorkam.1.gz \
-  /usr/share/doc/zorkam; do
-  [ ! -e "$path" ] || fail "$path is left after dpkg -r"
+! dpkg-query -W "$package" >/dev/null 2>&1 || fail "dpkg still knows $package"
+! compgen -G "/var/lib/dpkg/info/$package.*" >/dev/null || fail "dpkg's files of $package are left"
+grep -v '^/\.$' "$work/installed-paths" | while read -r path; do
+  if [ -e "$path" ] && ! { [ -d "$path" ] && dpkg -S "$path" >/dev/null 2>&1; }; then
+    fail "$path is left after dpkg --purge"
+  fi
 done
+cached_pages | diff -u "$work/cached-before" - || fail "man has cached the pages above"
 hash -r
 ! command -v zorkam >/dev/null || fail "zorkam is still on the PATH"
-echo "ci_package: ok ($deb)"
+echo "ci_package: ok ($(basename "$deb"))"

@@ -30,60 +30,8 @@ finish() {
   exit 0
 }
 
-# text NAME [VALUE...]: the expected text NAME (tests/expected_texts.txt)
-# with its placeholders filled with the values, in UTF-8.
-expected_texts=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/expected_texts.txt
-text() {
-  local name=$1 format
-  shift
-  format=$(awk -F '\t' -v name="$name" '$1 == name { print substr($0, length(name) + 2) }' \
-    "$expected_texts")
-  # shellcheck disable=SC2059  # the format is the tests' own expected text
-  printf -- "$format" "$@"
-}
-
-# expected_dialogue NUMBER [verbose]: the whole dialogue for NUMBER, the
-# value as the program read it, in UTF-8. Verbose mode walks every step, so
-# keep its numbers small.
-expected_dialogue() {
-  local number=$1 verbose=${2:-} kind a b count=0
-  text banner
-  text prompt
-  text wait_line
-  # The walk in awk: "dots N" for a run of dots, "pair A B" for a match.
-  while read -r kind a b; do
-    case $kind in
-      dots) head -c "$a" /dev/zero | tr '\0' . ;;
-      pair)
-        if [ -n "$verbose" ]; then text verbose_match_line "$a" "$b"; else text match_line "$a" "$b"; fi
-        count=$((count + 1))
-        ;;
-    esac
-  done < <(awk -v number="$number" -v verbose="$verbose" 'BEGIN {
-    # A negative number is analysed as its unsigned 32-bit view.
-    n = number < 0 ? number + 4294967296 : number
-    if (verbose != "") {
-      run = 0
-      for (a = 0; a <= n; a++) {
-        for (b = 0; b <= n; b++) {
-          run++
-          if (a * b == n && a != 1 && b != 1) { printf "dots %d\npair %d %d\n", run, a, b; run = 0 }
-        }
-      }
-      if (run > 0) printf "dots %d\n", run
-    } else if (n == 0) {
-      print "pair 0 0"
-    } else {
-      for (a = 2; a * a <= n; a++) {
-        if (n % a == 0) printf "pair %.0f %.0f\n", a, n / a
-      }
-    }
-  }')
-  text elapsed_line 0
-  text summary "$count"
-  if [ "$count" -eq 0 ] && [ "$number" != 1 ]; then text prime_line "$number"; fi
-  text closing_text
-}
+# shellcheck source=tests/expected_texts.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../expected_texts.sh"
 
 # check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run ended
 # with status 0 and wrote exactly the dialogue for NUMBER in Shift_JIS. The
