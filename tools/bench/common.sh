@@ -39,12 +39,11 @@ need() {
   fi
 }
 
-# Configures the Release build folder, with the extra cmake options in the
-# array bench_options, and builds the targets given ("$@").
-bench_options=()
+# Configures the Release build folder, always with the same options (as
+# .ci/run does), and builds the targets given ("$@").
 build_targets() {
   cmake -S "$bench_root" -B "$bench_build" -DCMAKE_BUILD_TYPE=Release \
-    -DZORKAM_BUILD_TESTS=OFF "${bench_options[@]}" >/dev/null
+    -DZORKAM_BUILD_TESTS=OFF -DZORKAM_BUILD_BENCHMARKS=ON >/dev/null
   cmake --build "$bench_build" --parallel "$(nproc 2>/dev/null || echo 2)" --target "$@" \
     >/dev/null
 }

@@ -20,7 +20,6 @@ source "$(dirname "$0")/common.sh"
 
 pairs=${1:-9}
 [[ -x /usr/bin/time ]] || { echo "$0: needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
-bench_options=(-DZORKAM_BUILD_BENCHMARKS=ON)
 build_targets pipe_floor
 floor=$bench_build/bench/pipe_floor
 find_program_to_measure
