@@ -101,7 +101,7 @@ void write_filled(const ConsoleText& text, const std::int32_t* values) {
   if (longest > kOutputCapacity - console.output_size) write_held_output();
   if (console.write_error != 0) return;
   char* out = copy_piece(console.output + console.output_size, form.bytes, form.piece_size[0]);
-  for (int i = 1; i <= form.placeholders; ++i) {
+  for (int i = 1; i <= form.placeholders && i <= kMostPlaceholders; ++i) {
     out = put_decimal(out, values[i - 1]);
     out = copy_piece(out, form.bytes + form.piece_start[i], form.piece_size[i]);
   }

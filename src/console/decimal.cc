@@ -16,7 +16,7 @@ constexpr std::array<char, 4 * 10000> make_digit_quads() {
 constexpr std::array<std::uint8_t, 10000> make_leading_zeros() {
   std::array<std::uint8_t, 10000> zeros{};
   for (std::size_t i = 0; i < 10000; ++i) {
-    zeros[i] = static_cast<std::uint8_t>((i < 10) + (i < 100) + (i < 1000));
+    zeros[i] = static_cast<std::uint8_t>(i < 10 ? 3 : i < 100 ? 2 : i < 1000 ? 1 : 0);
   }
   return zeros;
 }
