@@ -4,6 +4,9 @@
 #
 #   . tools/wine_env.sh && trap wine_env_teardown EXIT
 #
+# Scripts that need wine source it themselves unless ZORKAM_WINE_READY is
+# set, as it is once this has run.
+#
 # It uses a prefix of its own (WINEPREFIX, by default build-wine/ in the
 # checkout), created with `wineboot -i` on first use, and keeps one wine
 # server up until the teardown. A server that wine starts by itself exits
@@ -40,6 +43,8 @@ wine_env_prepare() {
 wine_env_teardown() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
+  unset ZORKAM_WINE_READY
 }
 
 wine_env_prepare
+export ZORKAM_WINE_READY=1
