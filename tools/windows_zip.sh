@@ -16,8 +16,7 @@ for file in README.md LICENSE man/zorkam.1 man/ja/zorkam.1; do
   fi
 done
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$build" --target zorkam
+bash tools/windows_build.sh "$build" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=zorkam-$version-windows-x86_64
 stage=$build/zip/$name
