@@ -15,6 +15,9 @@ trap wine_env_teardown EXIT
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows_gtest.sh build-windows-gtest
 
+echo "== clang-tidy on the Windows binding"
+bash tools/windows_tidy.sh
+
 echo "== zorkam.exe"
 program=$(bash tools/windows_build.sh build-windows)
 

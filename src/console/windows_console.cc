@@ -50,7 +50,7 @@ StandardHandle output;
 StandardHandle error;
 
 StandardHandle standard_handle(DWORD which) {
-  const HANDLE handle = GetStdHandle(which);
+  HANDLE handle = GetStdHandle(which);
   DWORD mode = 0;
   const bool valid = handle != nullptr && handle != INVALID_HANDLE_VALUE;
   return StandardHandle{handle, valid && GetConsoleMode(handle, &mode) != 0};
@@ -87,7 +87,7 @@ DWORD call_size(std::size_t size, std::size_t most) {
 bool write_file_fully(HANDLE handle, const char* bytes, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
-    if (!WriteFile(handle, bytes, call_size(size, kBytePiece), &written, nullptr)) {
+    if (WriteFile(handle, bytes, call_size(size, kBytePiece), &written, nullptr) == 0) {
       fail_with_last_error();
       return false;
     }
@@ -104,7 +104,7 @@ bool write_file_fully(HANDLE handle, const char* bytes, std::size_t size) {
 bool write_console_fully(HANDLE handle, const wchar_t* units, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
-    if (!WriteConsoleW(handle, units, call_size(size, kConsolePiece), &written, nullptr)) {
+    if (WriteConsoleW(handle, units, call_size(size, kConsolePiece), &written, nullptr) == 0) {
       fail_with_last_error();
       return false;
     }
@@ -223,7 +223,7 @@ std::ptrdiff_t read_console_line(HANDLE handle, char* buffer, std::size_t size) 
   bool ended = false;
   for (bool first = true;; first = false) {
     DWORD got = 0;
-    if (!ReadConsoleW(handle, units, kConsoleReadUnits, &got, nullptr)) {
+    if (ReadConsoleW(handle, units, kConsoleReadUnits, &got, nullptr) == 0) {
       if (first) return fail_with_last_error();
       break;
     }
@@ -241,7 +241,7 @@ std::ptrdiff_t read_console_line(HANDLE handle, char* buffer, std::size_t size) 
 
 std::ptrdiff_t read_bytes(HANDLE handle, char* buffer, std::size_t size) {
   DWORD got = 0;
-  if (ReadFile(handle, buffer, call_size(size, kBytePiece), &got, nullptr)) {
+  if (ReadFile(handle, buffer, call_size(size, kBytePiece), &got, nullptr) != 0) {
     return static_cast<std::ptrdiff_t>(got);
   }
   // The writer of a pipe has closed it: that is the pipe's end.
