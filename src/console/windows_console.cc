@@ -28,9 +28,12 @@
 namespace {
 
 // Engine bytes handled per call: a whole buffer of the engine's output to
-// files and pipes, and a piece that a console takes in one write.
+// files and pipes (larger writes made a pipe under wine slower), and a piece
+// that a console takes in one write. A console shows long runs of dots
+// faster in larger writes; 16K units stay well below the size at which the
+// consoles of Windows 7 and older refuse a write.
 constexpr std::size_t kBytePiece = 64 * 1024;
-constexpr std::size_t kConsolePiece = 4 * 1024;
+constexpr std::size_t kConsolePiece = 16 * 1024;
 // UTF-16 units taken from the console per read.
 constexpr DWORD kConsoleReadUnits = 1024;
 // What a typed character outside ASCII reads as: neither white space nor a
@@ -45,6 +48,7 @@ struct StandardHandle {
   bool is_console;  // else a file, a pipe, a device, or no handle at all
 };
 
+// The process's standard handles, looked at once when the console opens.
 StandardHandle input;
 StandardHandle output;
 StandardHandle error;
@@ -202,6 +206,7 @@ const wchar_t* console_run_of(char c) {
 std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
   const std::size_t most = output.is_console ? kConsolePiece : kBytePiece;
   const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(count, most));
+  // Line ends are text, each written as CR LF.
   if (c == '\n') return write_to(output, byte_run_of(c), size);
   if (output.is_console) {
     if (!write_console_fully(output.handle, console_run_of(c), size)) return -1;
@@ -227,11 +232,8 @@ std::ptrdiff_t read_console_line(HANDLE handle, char* buffer, std::size_t size) 
       if (first) return fail_with_last_error();
       break;
     }
-    if (got == 0) {
-      ended = ended || first;
-      break;
-    }
-    ended = ended || (first && units[0] == kEndOfInputKey);
+    if (first) ended = got == 0 || units[0] == kEndOfInputKey;
+    if (got == 0) break;
     for (DWORD i = 0; i < got && kept < size; ++i) buffer[kept++] = byte_of(units[i]);
     // A read in line mode returns at a line end, or with its buffer full.
     if (units[got - 1] == L'\n' || got < kConsoleReadUnits) break;
