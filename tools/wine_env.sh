@@ -39,7 +39,8 @@ wine_env_prepare() {
   wine cmd /c exit 0 </dev/null >/dev/null
 }
 
-# Stops the server and every wine process of the prefix.
+# Stops the server and every wine process of the prefix. Call it before the
+# prefix is deleted: a server whose prefix has gone is no longer found.
 wine_env_teardown() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
