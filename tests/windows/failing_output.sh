@@ -1,0 +1,59 @@
+#!/bin/bash
+# When standard output cannot take the dialogue (a full device, a closed
+# handle, a pipe whose reader has gone), the Windows program ends with
+# status 1 and one line on standard error, in the words of the Linux
+# program, ending in CR LF. Windows has no SIGPIPE: a reader that leaves
+# is such a failure too, and it stops the endless dots of "-s" on -1. The
+# timeout turns a run that goes on writing into the void into a failure
+# (status 124).
+#
+# Usage: failing_output.sh WINDOWS_PROGRAM.exe
+
+# shellcheck source=tests/windows/windows_checks.sh
+. "$(dirname "$0")/windows_checks.sh"
+program=$1
+
+# A pipe with no reader left: the reader's end is opened and closed again
+# before the program starts, so that no write can ever succeed.
+mkfifo "$work/pipe"
+exec 7<>"$work/pipe" 8>"$work/pipe" 7<&-
+
+# check_report NAME STATUS ERRNO_TEXT: the run ended with status 1 and
+# wrote exactly the one line that names the failure.
+check_report() {
+  local name=$1 status=$2 words=$3
+  printf 'zorkam: write error: %s\r\n' "$words" >"$work/expected_errors"
+  if [ "$status" -ne 1 ]; then
+    fail "$name: exit status $status, expected 1"
+  elif ! cmp -s "$work/expected_errors" "$work/errors"; then
+    fail "$name: standard error is not the line \"zorkam: write error: $words\" with CR LF:"
+    od -c "$work/errors" | head -n 5 >&2
+  else
+    pass "$name: status 1, $words"
+  fi
+}
+
+# check_output_failure NAME NUMBER REDIRECTION WORDS [-s]
+check_output_failure() {
+  local name=$1 number=$2 redirection=$3 words=$4 option=${5:-} status=0
+  printf '%s\n' "$number" >"$work/input"
+  eval "timeout 20 wine \"\$program\" $option <\"\$work/input\" 2>\"\$work/errors\" $redirection" ||
+    status=$?
+  check_report "$name" "$status" "$words"
+}
+
+for option in '' -s; do
+  for number in 12 -1; do
+    case="${option:+verbose_}$number"
+    check_output_failure "device_full_$case" "$number" '>/dev/full' \
+      'No space left on device' "$option"
+    check_output_failure "output_closed_$case" "$number" '>&-' 'Bad file descriptor' "$option"
+    check_output_failure "pipe_without_reader_$case" "$number" '>&8' 'Broken pipe' "$option"
+  done
+done
+
+# A reader that goes away in the middle of the endless dots of -1.
+printf -- '-1\n' | timeout 20 wine "$program" -s 2>"$work/errors" | head -c 100000 >/dev/null
+check_report reader_leaves_during_verbose_dots "${PIPESTATUS[1]}" 'Broken pipe'
+
+finish

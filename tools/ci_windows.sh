@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Windows build, tested from Linux under wine, with one wine server up
+# for the whole run: GoogleTest for Windows checked through ctest, zorkam.exe
+# cross-built, its black-box tests (pipes against the Linux program's bytes,
+# failing output, a console in a tmux pane) and the zip for Windows users.
+#
+# Usage: tools/ci_windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# shellcheck source=tools/wine_env.sh
+. tools/wine_env.sh
+trap wine_env_teardown EXIT
+
+echo "== GoogleTest for Windows, run under wine by ctest"
+bash tools/windows_gtest.sh build-windows-gtest
+
+echo "== clang-tidy on the Windows binding"
+bash tools/windows_tidy.sh
+
+echo "== zorkam.exe"
+program=$(bash tools/windows_build.sh build-windows)
+
+echo "== the Linux program, whose output the Windows program's is held to"
+cmake -S . -B build-windows-reference -DZORKAM_BUILD_TESTS=OFF >/dev/null
+cmake --build build-windows-reference --target zorkam --parallel "$(nproc 2>/dev/null || echo 2)"
+reference=build-windows-reference/zorkam
+
+for check in pipe_dialogue console_dialogue; do
+  echo "== tests/windows/$check.sh"
+  bash "tests/windows/$check.sh" "$program" "$reference"
+done
+echo "== tests/windows/failing_output.sh"
+bash tests/windows/failing_output.sh "$program"
+
+echo "== zip for Windows"
+bash tools/windows_zip.sh build-windows

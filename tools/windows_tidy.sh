@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the checks in .clang-tidy over the Windows console
+# binding, with the compile commands of the Windows build; any finding fails
+# the run. (tools/ci_tidy.sh checks the other sources with Linux's.)
+#
+# clang reads mingw-w64's headers and libstdc++ but keeps its own compiler
+# headers: GCC's intrinsics use builtins that clang lacks.
+#
+# Usage: tools/windows_tidy.sh [build folder]    (default: build-windows-tidy)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-windows-tidy}
+tidy=${CLANG_TIDY:-clang-tidy}
+compiler=x86_64-w64-mingw32-g++-posix
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+arguments=(--extra-arg=--target=x86_64-w64-mingw32)
+while read -r folder; do
+  folder=$(realpath -m "$folder")
+  case $folder in
+    */lib/gcc/*/include | */lib/gcc/*/include-fixed) ;;  # GCC's own headers
+    *) arguments+=("--extra-arg=-isystem$folder") ;;
+  esac
+done < <(echo | "$compiler" -E -x c++ - -v 2>&1 |
+  sed -n '/#include <...> search starts here:/,/End of search list./s/^ //p')
+
+if "$tidy" -p "$build" --quiet --warnings-as-errors='*' "${arguments[@]}" \
+  src/console/windows_console.cc; then
+  echo "clang-tidy (Windows): no findings"
+else
+  echo "clang-tidy (Windows): findings above" >&2
+  exit 1
+fi
