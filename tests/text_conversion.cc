@@ -1,12 +1,57 @@
 #include "tests/text_conversion.h"
 
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstring>
+#else
+#include <iconv.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+
+// Windows has no iconv: its own conversions through UTF-16, by code page.
+// Code page 932 is the Shift_JIS of the program's texts; 20932 is EUC-JP.
+UINT code_page_of(const char* charset) {
+  if (std::strcmp(charset, "UTF-8") == 0) return CP_UTF8;
+  if (std::strcmp(charset, "SHIFT_JIS") == 0 || std::strcmp(charset, "CP932") == 0) return 932;
+  if (std::strcmp(charset, "EUC-JP") == 0) return 20932;
+  return 0;
+}
+
+std::optional<std::wstring> to_utf16(std::string_view text, UINT code_page) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wide <= 0) return std::nullopt;
+  std::wstring out(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, out.data(), wide);
+  return out;
+}
+
+std::optional<std::string> from_utf16(const std::wstring& text, UINT code_page) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  // No best fit: a character without an exact code fails instead of being
+  // approximated, as iconv does.
+  const DWORD flags = code_page == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  BOOL defaulted = FALSE;
+  BOOL* const used_default = code_page == CP_UTF8 ? nullptr : &defaulted;
+  const int bytes =
+      WideCharToMultiByte(code_page, flags, text.data(), size, nullptr, 0, nullptr, used_default);
+  if (bytes <= 0 || defaulted) return std::nullopt;
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(code_page, flags, text.data(), size, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+#else
 
 std::optional<std::string> convert_with(iconv_t converter, std::string_view text) {
   iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -24,21 +69,36 @@ std::optional<std::string> convert_with(iconv_t converter, std::string_view text
 
 bool is_open(iconv_t converter) { return converter != reinterpret_cast<iconv_t>(-1); }
 
+#endif
+
 }  // namespace
 
 std::optional<std::string> iconv_convert(std::string_view text, const char* from, const char* to) {
+#ifdef _WIN32
+  const UINT from_page = code_page_of(from);
+  const UINT to_page = code_page_of(to);
+  if (from_page == 0 || to_page == 0) return std::nullopt;
+  const std::optional<std::wstring> wide = to_utf16(text, from_page);
+  if (!wide) return std::nullopt;
+  return from_utf16(*wide, to_page);
+#else
   const iconv_t converter = iconv_open(to, from);
   if (!is_open(converter)) return std::nullopt;
   std::optional<std::string> converted = convert_with(converter, text);
   iconv_close(converter);
   return converted;
+#endif
 }
 
 std::string to_shift_jis(std::string_view utf8) {
+#ifdef _WIN32
+  std::optional<std::string> shift_jis = iconv_convert(utf8, "UTF-8", "SHIFT_JIS");
+#else
   // Kept open: the fuzzers convert every dialogue they check.
   static const iconv_t converter = iconv_open("SHIFT_JIS", "UTF-8");
   std::optional<std::string> shift_jis;
   if (is_open(converter)) shift_jis = convert_with(converter, utf8);
+#endif
   if (!shift_jis) {
     std::fprintf(stderr, "cannot convert to Shift_JIS: %.*s\n", static_cast<int>(utf8.size()),
                  utf8.data());

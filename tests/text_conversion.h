@@ -1,6 +1,8 @@
 // The C library's iconv(3), which the program's own compile-time Shift_JIS
 // table is held to, and which turns the program's Shift_JIS output back into
-// UTF-8 for the tests.
+// UTF-8 for the tests. On Windows, which has no iconv, the same through the
+// system's code pages: "UTF-8", "SHIFT_JIS" and "CP932" (both 932) and
+// "EUC-JP".
 
 #ifndef ZORKAM_TESTS_TEXT_CONVERSION_H_
 #define ZORKAM_TESTS_TEXT_CONVERSION_H_

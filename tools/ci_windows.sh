@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, tested from Linux under wine, with one wine server up
-# for the whole run: GoogleTest for Windows checked through ctest, zorkam.exe
-# cross-built, its black-box tests (pipes against the Linux program's bytes,
+# for the whole run: GoogleTest for Windows checked through ctest, the unit
+# tests built for Windows and run by ctest, zorkam.exe cross-built, its
+# black-box tests (pipes against the Linux program's bytes,
 # failing output, a console in a tmux pane) and the zip for Windows users.
 #
 # Usage: tools/ci_windows.sh
@@ -17,6 +18,13 @@ bash tools/windows_gtest.sh build-windows-gtest
 
 echo "== clang-tidy on the Windows binding"
 bash tools/windows_tidy.sh
+
+echo "== the unit tests for Windows, run under wine by ctest"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DGTest_DIR="$PWD/build-windows-gtest/prefix/lib/cmake/GTest" >/dev/null
+cmake --build build-windows --parallel "$(nproc 2>/dev/null || echo 2)"
+ctest --test-dir build-windows --output-on-failure --no-tests=error \
+  --parallel "$(nproc 2>/dev/null || echo 2)"
 
 echo "== zorkam.exe"
 program=$(bash tools/windows_build.sh build-windows)

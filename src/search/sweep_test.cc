@@ -99,7 +99,8 @@ class SweepTest : public ::testing::Test {
   }
 
   void open_console() {
-    memory_ = MemoryConsole{};
+    MemoryConsole fresh;
+    std::swap(memory_, fresh);
     open_memory_console(&memory_, ConsoleMode{false, utf8_});
   }
 
