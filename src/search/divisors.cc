@@ -93,8 +93,40 @@ std::uint32_t rho_divisor(std::uint32_t n, std::uint32_t c) {
   return static_cast<std::uint32_t>(divisor);
 }
 
+// The largest r with r * r <= n, by Newton's method from above (without the
+// floating-point library, which the program would then load at every start).
+std::uint32_t square_root_floor(std::uint32_t n) {
+  std::uint32_t root = 65535;  // at least the root of any 32-bit number
+  if (n < std::uint64_t{root} * root) {
+    for (std::uint32_t next = (root + n / root) / 2; next < root; next = (root + n / root) / 2) {
+      root = next;
+    }
+  }
+  return root;
+}
+
+// A few steps of Fermat's method, n = a^2 - b^2 = (a - b)(a + b) for a from
+// the square root up: it finds at once the factors that lie close to the
+// root, the squares of primes above all, where Pollard's rho takes longest.
+// Returns a divisor of the odd composite n strictly between 1 and n, or 0.
+std::uint32_t divisor_near_root(std::uint32_t n) {
+  constexpr std::uint32_t kSteps = 4;
+  std::uint64_t a = square_root_floor(n);
+  if (a * a == n) return static_cast<std::uint32_t>(a);
+  for (std::uint32_t step = 0; step < kSteps; ++step) {
+    ++a;
+    const std::uint64_t difference = a * a - n;
+    if (difference > UINT32_MAX) return 0;
+    const std::uint64_t b = square_root_floor(static_cast<std::uint32_t>(difference));
+    if (b * b == difference && a - b > 1) return static_cast<std::uint32_t>(a - b);
+  }
+  return 0;
+}
+
 // A divisor of the odd composite n strictly between 1 and n.
 std::uint32_t split(std::uint32_t n) {
+  const std::uint32_t near_root = divisor_near_root(n);
+  if (near_root != 0) return near_root;
   for (std::uint32_t c = 1;; ++c) {
     const std::uint32_t divisor = rho_divisor(n, c);
     if (divisor != n) return divisor;
@@ -148,18 +180,6 @@ Factorisation factorise(std::uint32_t n) {
     factor_large_part(rest, &f);
   }
   return f;
-}
-
-// The largest r with r * r <= n, by Newton's method from above (without the
-// floating-point library, which the program would then load at every start).
-std::uint32_t square_root_floor(std::uint32_t n) {
-  std::uint32_t root = 65535;  // at least the root of any 32-bit number
-  if (n < std::uint64_t{root} * root) {
-    for (std::uint32_t next = (root + n / root) / 2; next < root; next = (root + n / root) / 2) {
-      root = next;
-    }
-  }
-  return root;
 }
 
 // Above every divisor: ends each run, so that the merges compare without
