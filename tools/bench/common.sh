@@ -92,3 +92,23 @@ make_scratch() {
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
 }
+
+# Microseconds since the epoch (bash 5 has them built in).
+now() {
+  if [[ -n ${EPOCHREALTIME:-} ]]; then
+    local t=$EPOCHREALTIME
+    echo "${t/[.,]/}"
+  else
+    echo $(($(date +%s%N) / 1000))
+  fi
+}
+
+# Wall time of "$@" in microseconds.
+time_of() {
+  local start
+  start=$(now)
+  "$@"
+  echo $(($(now) - start))
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

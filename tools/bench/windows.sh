@@ -24,20 +24,6 @@ fi
 echo 12 >"$scratch/twelve"
 echo 9999 >"$scratch/verbose"
 
-now() {
-  local t=$EPOCHREALTIME
-  echo "${t/[.,]/}"
-}
-
-# Wall time of "$@" in microseconds.
-time_of() {
-  local start
-  start=$(now)
-  "$@"
-  echo $(($(now) - start))
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 starts() {
   local i
