@@ -28,7 +28,8 @@ UINT code_page_of(const char* charset) {
 std::optional<std::wstring> to_utf16(std::string_view text, UINT code_page) {
   if (text.empty()) return std::wstring();
   const int size = static_cast<int>(text.size());
-  const int wide = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  const int wide =
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   if (wide <= 0) return std::nullopt;
   std::wstring out(static_cast<std::size_t>(wide), L'\0');
   MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, out.data(), wide);

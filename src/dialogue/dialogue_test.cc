@@ -72,8 +72,8 @@ std::string powers_of_two_pairs() {
 // 2^32 - 1 = 3 * 5 * 17 * 257 * 65537, as typed or beyond the range.
 std::string pairs_of_largest() {
   std::string lines;
-  for (const std::int32_t a : {3, 5, 15, 17, 51, 85, 255, 257, 771, 1285, 3855, 4369, 13107,
-                               21845, 65535}) {
+  for (const std::int32_t a :
+       {3, 5, 15, 17, 51, 85, 255, 257, 771, 1285, 3855, 4369, 13107, 21845, 65535}) {
     lines += match(a, static_cast<std::int32_t>(4294967295u / static_cast<std::uint32_t>(a)));
   }
   return lines;
@@ -106,8 +106,14 @@ std::vector<DialogueCase> dialogue_cases() {
        {},
        "4294967291\n",
        elapsed() + summary(0) + prime(-5)},
-      {"the largest unsigned value", {}, "4294967295\n", pairs_of_largest() + elapsed() + summary(15)},
-      {"digits beyond the largest", {}, "99999999999\n", pairs_of_largest() + elapsed() + summary(15)},
+      {"the largest unsigned value",
+       {},
+       "4294967295\n",
+       pairs_of_largest() + elapsed() + summary(15)},
+      {"digits beyond the largest",
+       {},
+       "99999999999\n",
+       pairs_of_largest() + elapsed() + summary(15)},
       {"digits beyond the smallest",
        {},
        "-99999999999\n",
