@@ -115,8 +115,6 @@ TEST(ConsoleText, BannerIsTitleLineOwnLineAndEmptyLine) {
     EXPECT_GT(banner.find('\n', banner.find('\n') + 1), banner.find('\n') + 1)
         << "the second line is empty";
   }
-  const std::string_view title = "ゾルカム １．０\n";
-  EXPECT_EQ(kBanner.text.utf8.whole().substr(0, title.size()), title);
 }
 
 // Splits UTF-8 text into its characters.

@@ -54,7 +54,7 @@ start_console() {
   rm -f "$work/status"
   pane_tmux new-session -d -s console -x 120 -y 30 \
     "stty susp undef; env -u LC_ALL LANG=C.UTF-8 wine '$program' $*; echo \$? >'$work/status'; sleep 600"
-  await '解析する数字：'
+  await "$(text prompt)"
 }
 
 type_line() { pane_tmux send-keys -t console -l -- "$1" && pane_tmux send-keys -t console Enter; }
@@ -83,7 +83,7 @@ ends_with_success() {
 # writes it, with the line TYPED echoed after the prompt.
 expected_screen() {
   printf '%s\n' "$1" | "$linux_program" | iconv -f SHIFT_JIS -t UTF-8 |
-    sed "s/解析時間：1秒/解析時間：0秒/; s/^解析する数字：/&$2\n/"
+    sed "s/$(text elapsed_line 1)/$(text elapsed_line 0)/; s/^$(text prompt)/&$2\n/"
   echo
 }
 
@@ -95,17 +95,17 @@ check_dialogue_at_console() {
     fail "$name: no prompt on the screen"
     return
   fi
-  if shown | grep -qF '解析中'; then
+  if shown | grep -qF "$(text wait_line)"; then
     fail "$name: the analysis began before a number was typed"
     return
   fi
   type_line 12
-  if ! await 'どれかキーを押すと終了します。'; then
+  if ! await "$(text closing_text | tail -n 1)"; then
     fail "$name: no closing text on the screen"
     return
   fi
   expected_screen 12 12 >"$work/expected"
-  shown | sed "s/解析時間：1秒/解析時間：0秒/; /./,\$!d" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' \
+  shown | sed "s/$(text elapsed_line 1)/$(text elapsed_line 0)/; /./,\$!d" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' \
     >"$work/screen"
   if ! diff "$work/expected" "$work/screen" >"$work/diff"; then
     fail "$name: the screen is not the dialogue for 12:"
@@ -172,11 +172,13 @@ check_line_typed_during_dots() {
   type_line 5000
   await '.....' || { fail "$name: no dots on the screen"; return; }
   type_line typed
-  if shown | grep -qF '解析時間'; then
+  local elapsed
+  elapsed=$(text elapsed_line 0)
+  if shown | grep -qF "${elapsed%%：*}"; then
     fail "$name: the dots ended before a line could be typed during them"
     return
   fi
-  if ! await '18個の該当がありました。'; then
+  if ! await "$(text summary 18 | tail -n 1)"; then
     fail "$name: no summary of the 18 ordered pairs of 5000"
     return
   fi

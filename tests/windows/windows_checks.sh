@@ -9,8 +9,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/../faults/fault_checks.sh"
 
 # The elapsed-time line at 1 and at 0 seconds, in Shift_JIS.
-elapsed_one=$(printf '解析時間：1秒' | iconv -f UTF-8 -t SHIFT_JIS)
-elapsed_zero=$(printf '解析時間：0秒' | iconv -f UTF-8 -t SHIFT_JIS)
+elapsed_one=$(text elapsed_line 1 | iconv -f UTF-8 -t SHIFT_JIS)
+elapsed_zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
 
 # with_elapsed_zero FILE: the clock is read in whole seconds, so that even a
 # tiny analysis can cross a second; outputs compare once that is set aside.
