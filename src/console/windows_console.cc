@@ -87,28 +87,14 @@ DWORD call_size(std::size_t size, std::size_t most) {
   return static_cast<DWORD>(std::min(size, most));
 }
 
-// Writes all of `bytes` with WriteFile. Returns false, errno set, on failure.
-bool write_file_fully(HANDLE handle, const char* bytes, std::size_t size) {
+// Writes all `size` units at `units` with `write(units, count, &written)`,
+// a WriteFile or WriteConsoleW call taking at most `most` units at a time.
+// Returns false, errno set, on failure.
+template <typename Unit, typename Write>
+bool write_all_units(const Unit* units, std::size_t size, std::size_t most, Write write) {
   while (size > 0) {
     DWORD written = 0;
-    if (WriteFile(handle, bytes, call_size(size, kBytePiece), &written, nullptr) == 0) {
-      fail_with_last_error();
-      return false;
-    }
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes += written;
-    size -= written;
-  }
-  return true;
-}
-
-bool write_console_fully(HANDLE handle, const wchar_t* units, std::size_t size) {
-  while (size > 0) {
-    DWORD written = 0;
-    if (WriteConsoleW(handle, units, call_size(size, kConsolePiece), &written, nullptr) == 0) {
+    if (write(units, call_size(size, most), &written) == 0) {
       fail_with_last_error();
       return false;
     }
@@ -120,6 +106,20 @@ bool write_console_fully(HANDLE handle, const wchar_t* units, std::size_t size) 
     size -= written;
   }
   return true;
+}
+
+bool write_file_fully(HANDLE handle, const char* bytes, std::size_t size) {
+  return write_all_units(bytes, size, kBytePiece,
+                         [handle](const char* at, DWORD count, DWORD* written) {
+                           return WriteFile(handle, at, count, written, nullptr);
+                         });
+}
+
+bool write_console_fully(HANDLE handle, const wchar_t* units, std::size_t size) {
+  return write_all_units(units, size, kConsolePiece,
+                         [handle](const wchar_t* at, DWORD count, DWORD* written) {
+                           return WriteConsoleW(handle, at, count, written, nullptr);
+                         });
 }
 
 // Copies `bytes` to `out` with each "\n" as "\r\n"; `out` has room for
