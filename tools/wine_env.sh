@@ -14,7 +14,13 @@
 # Connection reset by peer"). Right after a boot, console reads stall for
 # seconds; a restart of the server and one run before the tests avoid it.
 
-export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-wine}
+# A prefix given in WINEPREFIX is used as it is; only the checkout's own is
+# ever deleted and made again.
+if [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-wine
+  wine_env_own_prefix=1
+fi
+export WINEPREFIX
 # Without these, every run notes on standard error that wine32 is missing,
 # and a new prefix asks to install Mono and Gecko.
 export WINEDEBUG=-all
@@ -27,16 +33,61 @@ wine_env_restart_server() {
   wineserver -p
 }
 
+# wine_env_failure WHAT: says why wine cannot be used here, with the last
+# lines of the prefix's boot log and the room left where the prefix lies,
+# since a full disk is what most often breaks the boot (wine then exits
+# with 53, a DLL it could not write or find).
+wine_env_failure() {
+  echo "wine: $1" >&2
+  if [ -f "$WINEPREFIX/wineboot.log" ]; then
+    echo "wine: the last lines of $WINEPREFIX/wineboot.log:" >&2
+    tail -n 20 "$WINEPREFIX/wineboot.log" >&2
+  fi
+  df -h "$WINEPREFIX" >&2 || true
+  wineserver -k 2>/dev/null || true
+  return 1
+}
+
+# A prefix takes about 700 MB: wine copies its DLLs into it.
+wine_env_prefix_kib=$((900 * 1024))
+
+wine_env_free_kib() { df -Pk "$1" | awk 'NR == 2 { print $4 }'; }
+
 wine_env_prepare() {
   mkdir -p "$WINEPREFIX"
+  # The stamp is written once a boot has gone through; the checkout's own
+  # prefix without it was left half made (a full disk, say), and is made
+  # again.
+  if [ -n "${wine_env_own_prefix:-}" ] && [ ! -f "$WINEPREFIX/zorkam-prefix-ready" ]; then
+    wine_env_teardown
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+  fi
   # Fails only when a server of this prefix is up already, which then stays.
   wineserver -p 2>/dev/null || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    local free
+    free=$(wine_env_free_kib "$WINEPREFIX")
+    if [ "$free" -lt "$wine_env_prefix_kib" ]; then
+      wine_env_failure "a prefix needs $((wine_env_prefix_kib / 1024)) MB, and $((free / 1024)) MB are free at $WINEPREFIX"
+      return 1
+    fi
     echo "wine: creating the prefix $WINEPREFIX (log: $WINEPREFIX/wineboot.log)" >&2
-    wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1
+    local status=0
+    wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+      wine_env_failure "wineboot -i failed with status $status"
+      return 1
+    fi
     wine_env_restart_server
+    touch "$WINEPREFIX/zorkam-prefix-ready"
   fi
-  wine cmd /c exit 0 </dev/null >/dev/null
+  local status=0
+  wine cmd /c exit 0 </dev/null >/dev/null || status=$?
+  if [ "$status" != 0 ]; then
+    wine_env_failure "wine could not run its own cmd.exe (status $status)"
+    return 1
+  fi
 }
 
 # Stops the server and every wine process of the prefix. Call it before the

@@ -12,8 +12,12 @@
 program=$(realpath "$1")
 linux_program=$2
 
-# A tmux server of this test alone, in UTF-8 whatever the caller's locale.
-pane_tmux() { LC_ALL=C.UTF-8 tmux -u -L "zorkam-console-$$" "$@"; }
+# Each console runs in a tmux server of its own, in UTF-8 whatever the
+# caller's locale. A server ends once its last session is killed, and a new
+# session asked of it meanwhile fails ("server exited unexpectedly"), so a
+# new console never reuses the socket of the last one.
+console_runs=0
+pane_tmux() { LC_ALL=C.UTF-8 tmux -u -L "zorkam-console-$$-$console_runs" "$@"; }
 trap 'pane_tmux kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 # The lines on the screen, without the blanks that end them or the empty
@@ -50,7 +54,8 @@ await_end() {
 # can lose their Enter, so nothing is typed before the prompt shows. The
 # terminal's suspend key is switched off, for Ctrl+Z to reach the console.
 start_console() {
-  pane_tmux kill-session -t console 2>/dev/null
+  pane_tmux kill-server 2>/dev/null
+  console_runs=$((console_runs + 1))
   rm -f "$work/status"
   pane_tmux new-session -d -s console -x 120 -y 30 \
     "stty susp undef; env -u LC_ALL LANG=C.UTF-8 wine '$program' $*; echo \$? >'$work/status'; sleep 600"
