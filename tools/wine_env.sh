@@ -48,8 +48,8 @@ wine_env_failure() {
   return 1
 }
 
-# A prefix takes about 700 MB: wine copies its DLLs into it.
-wine_env_prefix_kib=$((900 * 1024))
+# A prefix takes about 700 MB (695 MB here): wine copies its DLLs into it.
+wine_env_prefix_kib=$((760 * 1024))
 
 wine_env_free_kib() { df -Pk "$1" | awk 'NR == 2 { print $4 }'; }
 
