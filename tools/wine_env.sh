@@ -8,17 +8,43 @@
 # set, as it is once this has run.
 #
 # It uses a prefix of its own (WINEPREFIX, by default build-wine/ in the
-# checkout), created with `wineboot -i` on first use, and keeps one wine
-# server up until the teardown. A server that wine starts by itself exits
+# checkout, see wine_env_own_prefix), created with `wineboot -i` on first
+# use, and keeps one wine server up until the teardown. A server that wine starts by itself exits
 # when idle, and a run that starts while it shuts down fails ("recvmsg:
 # Connection reset by peer"). Right after a boot, console reads stall for
 # seconds; a restart of the server and one run before the tests avoid it.
 
-# A prefix given in WINEPREFIX is used as it is; only the checkout's own is
-# ever deleted and made again.
+# A prefix takes about 700 MB (695 MB here): wine copies its DLLs into it.
+wine_env_prefix_kib=$((760 * 1024))
+
+# wine_env_free_kib DIRECTORY: the room left on its file system, in KiB.
+wine_env_free_kib() { df -Pk "$1" | awk 'NR == 2 { print $4 }'; }
+
+# A prefix given in WINEPREFIX is used as it is. Otherwise the checkout has
+# its own in build-wine/, or, where its disk lacks the room and the memory
+# file system has it, in /dev/shm; only such a prefix of its own is ever
+# deleted and made again.
+wine_env_own_prefix() {
+  local checkout
+  checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  local on_disk=$checkout/build-wine
+  local in_memory
+  in_memory=/dev/shm/zorkam-wine-$(id -u)-$(printf '%s' "$checkout" | cksum | cut -d ' ' -f 1)
+  if [ -f "$on_disk/zorkam-prefix-ready" ]; then
+    echo "$on_disk"
+  elif [ -f "$in_memory/zorkam-prefix-ready" ]; then
+    echo "$in_memory"
+  elif [ "$(wine_env_free_kib "$checkout")" -lt "$wine_env_prefix_kib" ] && [ -d /dev/shm ] &&
+    [ "$(wine_env_free_kib /dev/shm)" -ge "$wine_env_prefix_kib" ]; then
+    echo "$in_memory"
+  else
+    echo "$on_disk"
+  fi
+}
+
 if [ -z "${WINEPREFIX:-}" ]; then
-  WINEPREFIX=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-wine
-  wine_env_own_prefix=1
+  WINEPREFIX=$(wine_env_own_prefix)
+  wine_env_prefix_is_own=1
 fi
 export WINEPREFIX
 # Without these, every run notes on standard error that wine32 is missing,
@@ -48,17 +74,12 @@ wine_env_failure() {
   return 1
 }
 
-# A prefix takes about 700 MB (695 MB here): wine copies its DLLs into it.
-wine_env_prefix_kib=$((760 * 1024))
-
-wine_env_free_kib() { df -Pk "$1" | awk 'NR == 2 { print $4 }'; }
-
 wine_env_prepare() {
   mkdir -p "$WINEPREFIX"
   # The stamp is written once a boot has gone through; the checkout's own
   # prefix without it was left half made (a full disk, say), and is made
   # again.
-  if [ -n "${wine_env_own_prefix:-}" ] && [ ! -f "$WINEPREFIX/zorkam-prefix-ready" ]; then
+  if [ -n "${wine_env_prefix_is_own:-}" ] && [ ! -f "$WINEPREFIX/zorkam-prefix-ready" ]; then
     wine_env_teardown
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
