@@ -11,8 +11,9 @@
 # checkout, see wine_env_own_prefix), created with `wineboot -i` on first
 # use, and keeps one wine server up until the teardown. A server that wine
 # starts by itself exits when idle, and a run that starts while it shuts
-# down fails ("recvmsg: Connection reset by peer"). Right after a boot, console reads stall for
-# seconds; a restart of the server and one run before the tests avoid it.
+# down fails ("recvmsg: Connection reset by peer"). Right after a boot,
+# console reads stall for seconds; a restart of the server and one run
+# before the tests avoid it.
 
 # A prefix takes about 700 MB (695 MB here): wine copies its DLLs into it.
 wine_env_prefix_kib=$((760 * 1024))
