@@ -1,6 +1,7 @@
 #include "search/sweep.h"
 
 #include <cstddef>
+#include <type_traits>
 
 #include "console/console.h"
 #include "search/divisors.h"
@@ -27,15 +28,20 @@ bool walk_meets(const Walk& walk, std::uint32_t a, std::uint32_t b) {
   return a != walk.first_start || b >= walk.second_start;
 }
 
-// Calls visit(pair) for each match of the walk, in the order the walk meets
-// them, until visit returns false. A match in row a sits at b = n / a, so
-// the matches follow the divisors of n in increasing order: the small ones,
-// then n over each of them from the largest down.
+// Tells a visit whether the pair's first factor is at most its second, as
+// it is up to the square root: there the walk cannot have met its mirror.
+using UpToRoot = std::true_type;
+using PastRoot = std::false_type;
+
+// Calls visit(pair, UpToRoot or PastRoot) for each match of the walk, in the
+// order the walk meets them, until visit returns false. A match in row a
+// sits at b = n / a, so the matches follow the divisors of n in increasing
+// order: the small ones, then n over each of them from the largest down.
 template <typename Visit>
 void for_each_match(const Walk& walk, Visit visit) {
   if (walk.n == 0) {
     // Only the step (0, 0) can match, in the row a = 0 that n bounds.
-    if (walk.first_start == 0 && walk.second_start == 0) visit(FactorPair{0, 0});
+    if (walk.first_start == 0 && walk.second_start == 0) visit(FactorPair{0, 0}, UpToRoot{});
     return;
   }
   std::uint32_t small[kMostSmallDivisors];
@@ -49,13 +55,13 @@ void for_each_match(const Walk& walk, Visit visit) {
     ++first_met;
   }
   for (std::size_t i = first_met; i < small_count; ++i) {
-    if (!visit(FactorPair{small[i], walk.n / small[i]})) return;
+    if (!visit(FactorPair{small[i], walk.n / small[i]}, UpToRoot{})) return;
   }
   const std::uint64_t largest_small = small[small_count - 1];
   const bool square = largest_small * largest_small == walk.n;
   for (std::size_t i = square ? small_count - 1 : small_count; i-- > 0;) {
     const FactorPair pair{walk.n / small[i], small[i]};
-    if (walk_meets(walk, pair.first, pair.second) && !visit(pair)) return;
+    if (walk_meets(walk, pair.first, pair.second) && !visit(pair, PastRoot{})) return;
   }
 }
 
@@ -107,9 +113,9 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
   std::size_t met_count = 0;
   ValuePair lines[kMostDivisors];
   std::size_t reported = 0;
-  for_each_match(walk, [&](const FactorPair& pair) {
+  for_each_match(walk, [&](const FactorPair& pair, auto up_to_root) {
     met[met_count++] = pair;
-    const bool mirror = mirror_met_earlier(walk, pair) ||
+    const bool mirror = (!up_to_root && mirror_met_earlier(walk, pair)) ||
                         (recorded_before && register_has_mirror(pair.first, pair.second) != 0);
     if (mirror) return false;  // recorded, not reported; its row is the last
     lines[reported++] = ValuePair{as_signed(pair.first), as_signed(pair.second)};
@@ -126,7 +132,7 @@ std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint
   const Walk walk{n, first_start, second_start};
   FactorPair matches[kMostDivisors];
   std::size_t match_count = 0;
-  for_each_match(walk, [&](const FactorPair& pair) {
+  for_each_match(walk, [&](const FactorPair& pair, auto /*up_to_root*/) {
     matches[match_count++] = pair;
     return true;
   });
