@@ -225,6 +225,31 @@ TEST_F(ConsoleTest, LimitsFillBothPlaceholders) {
   EXPECT_EQ(memory_.output, "該当：-2147483648 × 2147483647\n解析時間：0秒\n");
 }
 
+TEST_F(ConsoleTest, WritesEachLineOfPairs) {
+  // Values that fit an eight-digit field and values that do not, mixed, so
+  // that each kind of line follows each other within one buffer.
+  const ValuePair values[] = {{2, 6},         {0, 0},         {99999999, 100000000},  {7, 12345678},
+                              {-1, 5},        {10000, 99999}, {INT32_MIN, INT32_MAX}, {1, 1},
+                              {123456789, 3}, {59092, 59093}, {1000, 10000000}};
+  for (ConsoleMode mode : {kPipe, kUtf8Pipe, kTerminal}) {
+    SCOPED_TRACE(testing::Message() << "utf8 " << mode.utf8 << ", immediate " << mode.immediate);
+    const TextForm& form = mode.utf8 ? kMatchLine.text.utf8 : kMatchLine.text.shift_jis;
+    const auto piece = [&form](int i) {
+      return std::string(form.whole().substr(form.piece_start[i], form.piece_size[i]));
+    };
+    std::string expected;
+    for (const ValuePair& pair : values) {
+      expected +=
+          piece(0) + std::to_string(pair.first) + piece(1) + std::to_string(pair.second) + piece(2);
+    }
+    memory_ = MemoryConsole{};
+    open(mode);
+    console_write_each(kMatchLine, values, sizeof values / sizeof values[0]);
+    EXPECT_TRUE(console_close());
+    EXPECT_EQ(memory_.output, expected);
+  }
+}
+
 struct RepeatCase {
   char c;
   std::uint64_t count;
