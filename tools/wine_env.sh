@@ -11,9 +11,11 @@
 # checkout, see wine_env_own_prefix), created with `wineboot -i` on first
 # use, and keeps one wine server up until the teardown. A server that wine
 # starts by itself exits when idle, and a run that starts while it shuts
-# down fails ("recvmsg: Connection reset by peer"). Right after a boot,
-# console reads stall for seconds; a restart of the server and one run
-# before the tests avoid it.
+# down fails ("recvmsg: Connection reset by peer"). Without wine64-preloader
+# a run now and then cannot map the shared user data (c0000018) and exits
+# with 1 and no output: the library loader had put something at its fixed
+# address. Right after a boot, console reads stall for seconds; a restart
+# of the server and one run before the tests avoid it.
 
 # A prefix takes about 700 MB (695 MB here): wine copies its DLLs into it.
 wine_env_prefix_kib=$((760 * 1024))
@@ -76,6 +78,9 @@ wine_env_failure() {
 }
 
 wine_env_prepare() {
+  if [ -x /usr/lib/wine/wine64 ] && [ ! -x /usr/lib/wine/wine64-preloader ]; then
+    echo "wine: wine64-preloader is not installed; about 1 run in 5,000 will fail to start" >&2
+  fi
   mkdir -p "$WINEPREFIX"
   # The stamp is written once a boot has gone through; the checkout's own
   # prefix without it was left half made (a full disk, say), and is made
