@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The expected texts of tests/expected_texts.txt for shell scripts, which
 # source this file: one text filled in, or the whole dialogue for a number,
-# in UTF-8.
+# in UTF-8, and the program's output made comparable whatever its clock.
 
 # text NAME [VALUE...]: the expected text NAME (tests/expected_texts.txt)
 # with its placeholders filled with the values, in UTF-8.
@@ -13,6 +13,17 @@ text() {
     "$expected_texts")
   # shellcheck disable=SC2059  # the format is the tests' own expected text
   printf -- "$format" "$@"
+}
+
+# with_elapsed_zero FILE: FILE, the program's Shift_JIS output, with its
+# elapsed-time line at 0 seconds where it shows 1. The clock is real and
+# read in whole seconds, so even a tiny analysis can cross a second;
+# outputs compare once that is set aside.
+with_elapsed_zero() {
+  local one zero
+  one=$(text elapsed_line 1 | iconv -f UTF-8 -t SHIFT_JIS)
+  zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
+  LC_ALL=C sed -i "s/$one/$zero/" "$1"
 }
 
 # expected_dialogue NUMBER [verbose]: the whole dialogue for NUMBER, the

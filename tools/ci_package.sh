@@ -94,17 +94,11 @@ echo "== installed program"
 . tests/expected_texts.sh
 expected_dialogue 12 | iconv -f UTF-8 -t SHIFT_JIS >"$work/expected"
 
-# The clock is real: a second can end during even a tiny analysis.
-# elapsed_as_zero FILE: FILE's elapsed-time line showing 0 where it shows 1.
-elapsed_one=$(text elapsed_line 1 | iconv -f UTF-8 -t SHIFT_JIS)
-elapsed_zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
-elapsed_as_zero() { LC_ALL=C sed -i "s/$elapsed_one/$elapsed_zero/" "$1"; }
-
 # A pipe gets Shift_JIS whatever the locale says.
 for locale in C C.UTF-8; do
   printf '12\n\n' | LC_ALL=$locale zorkam >"$work/actual" ||
     fail "zorkam on 12 under LC_ALL=$locale failed"
-  elapsed_as_zero "$work/actual"
+  with_elapsed_zero "$work/actual"
   cmp "$work/expected" "$work/actual" || fail "zorkam on 12 under LC_ALL=$locale: wrong bytes"
 done
 
@@ -113,8 +107,8 @@ compare_with_build() {
   shift
   printf '%s\n' "$input" | zorkam "$@" >"$work/installed" || fail "zorkam $* on $input failed"
   printf '%s\n' "$input" | "$work/built-zorkam" "$@" >"$work/built"
-  elapsed_as_zero "$work/installed"
-  elapsed_as_zero "$work/built"
+  with_elapsed_zero "$work/installed"
+  with_elapsed_zero "$work/built"
   cmp "$work/built" "$work/installed" || fail "zorkam $* on $input differs from the build"
 }
 for input in 7 36 1 0 -5 99999999999 abc 4294967291; do

@@ -10,7 +10,6 @@
 program=$1
 
 blanks() { head -c "$1" /dev/zero | tr '\0' ' '; }
-repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 
 # check_input NAME NUMBER [verbose] -- COMMAND...: COMMAND writes the input.
 check_input() {

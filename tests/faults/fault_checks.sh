@@ -21,6 +21,9 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
+# repeated CHARACTER COUNT: COUNT copies of CHARACTER.
+repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+
 # Ends the test: status 1 when any check failed.
 finish() {
   if [ "$failures" -ne 0 ]; then

@@ -11,8 +11,6 @@
 windows_program=$1
 linux_program=$2
 
-repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
-
 # check_pipes NAME [-s] -- COMMAND...: COMMAND writes the input.
 check_pipes() {
   local name=$1 option=
