@@ -16,5 +16,5 @@ build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
 cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
-cmake --build "$build" >/dev/null
+cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
 cmake --install "$build" >/dev/null

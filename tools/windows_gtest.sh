@@ -22,10 +22,7 @@ if [ -z "${ZORKAM_WINE_READY:-}" ]; then
   trap wine_env_teardown EXIT
 fi
 
-cmake -S /usr/src/googletest -B "$folder/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$folder/prefix" >/dev/null
-cmake --build "$folder/build" --parallel "$jobs"
-cmake --install "$folder/build" >/dev/null
+bash tools/build_googletest.sh "$folder/prefix" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
 
 cmake -S tests/windows/gtest_check -B "$folder/check" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DGTest_DIR="$folder/prefix/lib/cmake/GTest" >/dev/null
