@@ -15,7 +15,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DZORKAM_BUILD_TESTS=OFF >/dev/null
 
 cd "$root"
-# The Windows binding builds only for Windows: tools/windows_tidy.sh checks it.
+# The Windows binding builds only for Windows: tools/windows/tidy.sh checks it.
 mapfile -t sources < <(find src -name '*.cc' ! -name '*_test.cc' ! -name windows_console.cc | sort)
 if [ "${#sources[@]}" -eq 0 ]; then
   echo "no sources found under $root/src" >&2

@@ -3,7 +3,7 @@
 # the programs: the tally of the fault tests, and the conversions that turn
 # the Linux program's output into what the Windows program must write.
 #
-# Wine must be ready (tools/wine_env.sh): each run starts `wine PROGRAM.exe`.
+# Wine must be ready (tools/windows/wine_env.sh): each run starts `wine PROGRAM.exe`.
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../faults/fault_checks.sh"

@@ -14,11 +14,11 @@ source "$(dirname "$0")/common.sh"
 
 pairs=${1:-11}
 find_program_to_measure
-exe=${ZORKAM_EXE:-$(bash "$bench_root/tools/windows_build.sh" "$bench_root/build-windows")}
+exe=${ZORKAM_EXE:-$(bash "$bench_root/tools/windows/build.sh" "$bench_root/build-windows")}
 make_scratch
 if [[ -z ${ZORKAM_WINE_READY:-} ]]; then
-  # shellcheck source=tools/wine_env.sh
-  source "$bench_root/tools/wine_env.sh"
+  # shellcheck source=tools/windows/wine_env.sh
+  source "$bench_root/tools/windows/wine_env.sh"
   trap 'wine_env_teardown; rm -rf "$scratch"' EXIT
 fi
 echo 12 >"$scratch/twelve"

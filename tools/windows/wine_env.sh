@@ -2,7 +2,7 @@
 # Prepares wine to run the Windows program headless and reliably; source it,
 # and call wine_env_teardown when done:
 #
-#   . tools/wine_env.sh && trap wine_env_teardown EXIT
+#   . tools/windows/wine_env.sh && trap wine_env_teardown EXIT
 #
 # Scripts that need wine source it themselves unless ZORKAM_WINE_READY is
 # set, as it is once this has run.
@@ -29,7 +29,7 @@ wine_env_free_kib() { df -Pk "$1" | awk 'NR == 2 { print $4 }'; }
 # deleted and made again.
 wine_env_own_prefix() {
   local checkout
-  checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   local on_disk=$checkout/build-wine
   local in_memory
   in_memory=/dev/shm/zorkam-wine-$(id -u)-$(printf '%s' "$checkout" | cksum | cut -d ' ' -f 1)

@@ -3,20 +3,20 @@
 # README.md, LICENSE, and both manual pages as plain UTF-8 text with CR LF
 # line ends, for any Windows editor to show.
 #
-# Usage: tools/windows_zip.sh [BUILD_FOLDER]   (default: build-windows)
+# Usage: tools/windows/zip.sh [BUILD_FOLDER]   (default: build-windows)
 # The zip is BUILD_FOLDER/zorkam-VERSION-windows-x86_64.zip.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 build=$(realpath -m "${1:-build-windows}")
 for file in README.md LICENSE man/zorkam.1 man/ja/zorkam.1; do
   if [ ! -f "$file" ]; then
-    echo "windows_zip.sh: $file is missing; the zip must hold it" >&2
+    echo "zip.sh: $file is missing; the zip must hold it" >&2
     exit 1
   fi
 done
 
-bash tools/windows_build.sh "$build" >/dev/null
+bash tools/windows/build.sh "$build" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=zorkam-$version-windows-x86_64
 stage=$build/zip/$name
@@ -28,7 +28,7 @@ mkdir -p "$stage"
 render_manual() {
   groff -k -man -Tutf8 -P-cbou -rLL=78n -rHY=0 "$1" | sed 's/$/\r/' >"$2"
   if LC_ALL=C grep -q $'[\b\033]' "$2"; then
-    echo "windows_zip.sh: $2 holds overstrikes or escapes" >&2
+    echo "zip.sh: $2 holds overstrikes or escapes" >&2
     exit 1
   fi
 }

@@ -8,17 +8,17 @@
 #
 # (CMAKE_PREFIX_PATH does not do: the toolchain searches only its sysroot).
 #
-# Usage: tools/windows_gtest.sh [FOLDER]   (default: build-windows-gtest)
+# Usage: tools/windows/gtest.sh [FOLDER]   (default: build-windows-gtest)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 folder=$(realpath -m "${1:-build-windows-gtest}")
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc 2>/dev/null || echo 2)
 
 if [ -z "${ZORKAM_WINE_READY:-}" ]; then
-  # shellcheck source=tools/wine_env.sh
-  . tools/wine_env.sh
+  # shellcheck source=tools/windows/wine_env.sh
+  . tools/windows/wine_env.sh
   trap wine_env_teardown EXIT
 fi
 

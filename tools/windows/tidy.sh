@@ -6,9 +6,9 @@
 # clang reads mingw-w64's headers and libstdc++ but keeps its own compiler
 # headers: GCC's intrinsics use builtins that clang lacks.
 #
-# Usage: tools/windows_tidy.sh [build folder]    (default: build-windows-tidy)
+# Usage: tools/windows/tidy.sh [build folder]    (default: build-windows-tidy)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 build=${1:-build-windows-tidy}
 tidy=${CLANG_TIDY:-clang-tidy}

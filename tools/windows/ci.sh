@@ -5,19 +5,19 @@
 # black-box tests (pipes against the Linux program's bytes,
 # failing output, a console in a tmux pane) and the zip for Windows users.
 #
-# Usage: tools/ci_windows.sh
+# Usage: tools/windows/ci.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-# shellcheck source=tools/wine_env.sh
-. tools/wine_env.sh
+# shellcheck source=tools/windows/wine_env.sh
+. tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
 
 echo "== GoogleTest for Windows, run under wine by ctest"
-bash tools/windows_gtest.sh build-windows-gtest
+bash tools/windows/gtest.sh build-windows-gtest
 
 echo "== clang-tidy on the Windows binding"
-bash tools/windows_tidy.sh
+bash tools/windows/tidy.sh
 
 echo "== the unit tests for Windows, run under wine by ctest"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
@@ -27,7 +27,7 @@ ctest --test-dir build-windows --output-on-failure --no-tests=error \
   --parallel "$(nproc 2>/dev/null || echo 2)"
 
 echo "== zorkam.exe"
-program=$(bash tools/windows_build.sh build-windows)
+program=$(bash tools/windows/build.sh build-windows)
 
 echo "== the Linux program, whose output the Windows program's is held to"
 cmake -S . -B build-windows-reference -DZORKAM_BUILD_TESTS=OFF >/dev/null
@@ -42,4 +42,4 @@ echo "== tests/windows/failing_output.sh"
 bash tests/windows/failing_output.sh "$program"
 
 echo "== zip for Windows"
-bash tools/windows_zip.sh build-windows
+bash tools/windows/zip.sh build-windows
