@@ -1,7 +1,7 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (the POSIX thread
 # model, package g++-mingw-w64-x86-64-posix):
 #
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake --preset windows      (CMakePresets.json)
 #
 # Programs built here run on Linux through wine, which ctest and GoogleTest's
 # test discovery use by themselves.

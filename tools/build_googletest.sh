@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds GoogleTest from Debian's sources (/usr/src/googletest, package
 # googletest) into PREFIX, with the extra cmake options given: for builds
-# whose target the packaged libgtest-dev does not serve (-m32, mingw-w64).
-# A build already in PREFIX is kept.
+# whose target the packaged libgtest-dev does not serve (the 32-bit x86 and cross builds, mingw-w64).
+# A build already in PREFIX is kept. GoogleTest is a project of its own,
+# so it is configured here rather than by a preset.
 #
 # Usage: tools/build_googletest.sh PREFIX [cmake option...]
 set -euo pipefail
+# shellcheck source=tools/parallel.sh
+. "$(dirname "$0")/parallel.sh"
 
 prefix=$1
 shift
@@ -16,5 +19,5 @@ build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
 cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$build" >/dev/null
 cmake --install "$build" >/dev/null

@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# Builds the program and its unit and black-box tests for 32-bit x86 (-m32,
-# as Debian builds for i386; needs g++-multilib), with GoogleTest built for
-# it from Debian's sources, and runs them. The memory check under valgrind
-# stays with the 64-bit builds: a 32-bit valgrind here would need the i386
-# C library's debugging symbols.
-#
-# Usage: tools/ci_32bit.sh [build folder]    (default: build-32)
+# Builds the program and its unit, black-box and fault tests for 32-bit x86
+# Linux (the x86-32 preset: Debian's i686-linux-gnu cross compiler, as
+# Debian builds for i386), with GoogleTest built for it from Debian's
+# sources, and runs them. The memory check under valgrind stays with the
+# 64-bit builds: a 32-bit valgrind here would need the i386 C library's
+# debugging symbols.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=tools/parallel.sh
+. tools/parallel.sh
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-32}
-jobs=$(nproc 2>/dev/null || echo 2)
-
-bash "$root/tools/build_googletest.sh" "$build/googletest" -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
-cmake -S "$root" -B "$build" -DCMAKE_CXX_FLAGS=-m32 -DCMAKE_EXE_LINKER_FLAGS=-m32 \
-  -DGTest_DIR="$build/googletest/lib/cmake/GTest" -DZORKAM_MEMORY_CHECK=OFF
-cmake --build "$build" --parallel "$jobs"
-file "$build/zorkam" | grep -q 'ELF 32-bit' || { echo "$0: $build/zorkam is not 32-bit" >&2; exit 1; }
-ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs"
+bash tools/build_googletest.sh "$PWD/build-x86-32/googletest" \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i686-linux-gnu.cmake"
+cmake --preset x86-32 >/dev/null
+cmake --build --preset x86-32
+file build-x86-32/zorkam | grep -q 'ELF 32-bit' ||
+  { echo "$0: build-x86-32/zorkam is not 32-bit" >&2; exit 1; }
+ctest --preset x86-32

@@ -5,20 +5,20 @@
 # sanitizer report. Inputs that showed a fault are kept as
 # <build>/fuzz/<target>-crash-*.
 #
-# Usage: tools/ci_fuzz.sh [build folder]    (default: build-fuzz)
+# Usage: tools/ci_fuzz.sh    (the fuzz preset, in build-fuzz)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-fuzz}
+build=$root/build-fuzz
+cd "$root"
 declare -A runs=(
   [dialogue_fuzzer]=${ZORKAM_FUZZ_DIALOGUE_RUNS:-300000}
   [number_reader_fuzzer]=${ZORKAM_FUZZ_READER_RUNS:-500000}
 )
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORKAM_BUILD_FUZZERS=ON -DZORKAM_BUILD_TESTS=OFF
-cmake --build "$build" --target "${!runs[@]}"
-ctest --test-dir "$build" --output-on-failure --no-tests=error
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${!runs[@]}"
+ctest --preset fuzz
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

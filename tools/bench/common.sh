@@ -1,13 +1,15 @@
 # shellcheck shell=bash
 # Shared by the measuring scripts in this folder; sourced, not run.
 #
-# Builds the program in Release into its own folder (build-bench, or
-# $ZORKAM_BENCH_BUILD), unless $ZORKAM names a program to measure instead;
+# Builds the program in Release into its own folder (the bench preset, in
+# build-bench), unless $ZORKAM names a program to measure instead;
 # and, for the instruction counts, the program as the Debian package builds
 # it into build-bench-packaged, unless $ZORKAM_PACKAGED names it.
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-bench_build=${ZORKAM_BENCH_BUILD:-$bench_root/build-bench}
+bench_build=$bench_root/build-bench
+# shellcheck source=tools/parallel.sh
+. "$bench_root/tools/parallel.sh"
 
 # The numbers that cost the analysis most, as unsigned 32-bit values.
 # shellcheck disable=SC2034  # used by the scripts that source this file
@@ -39,13 +41,9 @@ need() {
   fi
 }
 
-# Configures the Release build folder, always with the same options (as
-# .ci/run does), and builds the targets given ("$@").
+# Configures the bench preset and builds the targets given ("$@").
 build_targets() {
-  cmake -S "$bench_root" -B "$bench_build" -DCMAKE_BUILD_TYPE=Release \
-    -DZORKAM_BUILD_TESTS=OFF -DZORKAM_BUILD_BENCHMARKS=ON >/dev/null
-  cmake --build "$bench_build" --parallel "$(nproc 2>/dev/null || echo 2)" --target "$@" \
-    >/dev/null
+  (cd "$bench_root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target "$@" >/dev/null)
 }
 
 # Sets $zorkam to the program to measure, building it when needed.
@@ -62,7 +60,8 @@ find_program_to_measure() {
 # Sets $packaged to the program built as the Debian package builds it: the
 # build type None and the flags of dpkg-buildflags with all hardening on
 # (debian/rules asks for hardening=+all; debhelper adds CPPFLAGS to
-# CXXFLAGS, as CMake ignores them).
+# CXXFLAGS, as CMake ignores them). Configured here, not by a preset: the
+# flags come from dpkg-buildflags.
 find_packaged_program() {
   if [[ -n ${ZORKAM_PACKAGED:-} ]]; then
     packaged=$ZORKAM_PACKAGED
@@ -74,7 +73,7 @@ find_packaged_program() {
     ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
     cmake -S "$bench_root" -B "$build" -DCMAKE_BUILD_TYPE=None -DZORKAM_BUILD_TESTS=OFF \
       -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-    cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target zorkam >/dev/null
+    cmake --build "$build" --target zorkam >/dev/null
     packaged=$build/zorkam
   fi
   [[ -x $packaged ]] || { echo "$0: no program at $packaged" >&2; exit 1; }

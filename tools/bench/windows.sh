@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 pairs=${1:-11}
 find_program_to_measure
-exe=${ZORKAM_EXE:-$(bash "$bench_root/tools/windows/build.sh" "$bench_root/build-windows")}
+exe=${ZORKAM_EXE:-$(bash "$bench_root/tools/windows/build.sh")}
 make_scratch
 if [[ -z ${ZORKAM_WINE_READY:-} ]]; then
   # shellcheck source=tools/windows/wine_env.sh

@@ -8,31 +8,31 @@
 # Usage: tools/windows/ci.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=tools/parallel.sh
+. tools/parallel.sh
 
 # shellcheck source=tools/windows/wine_env.sh
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
 
 echo "== GoogleTest for Windows, run under wine by ctest"
-bash tools/windows/gtest.sh build-windows-gtest
+bash tools/windows/gtest.sh
 
 echo "== clang-tidy on the Windows binding"
 bash tools/windows/tidy.sh
 
 echo "== the unit tests for Windows, run under wine by ctest"
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DGTest_DIR="$PWD/build-windows-gtest/prefix/lib/cmake/GTest" >/dev/null
-cmake --build build-windows --parallel "$(nproc 2>/dev/null || echo 2)"
-ctest --test-dir build-windows --output-on-failure --no-tests=error \
-  --parallel "$(nproc 2>/dev/null || echo 2)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows
 
 echo "== zorkam.exe"
-program=$(bash tools/windows/build.sh build-windows)
+program=$(bash tools/windows/build.sh)
 
 echo "== the Linux program, whose output the Windows program's is held to"
-cmake -S . -B build-windows-reference -DZORKAM_BUILD_TESTS=OFF >/dev/null
-cmake --build build-windows-reference --target zorkam --parallel "$(nproc 2>/dev/null || echo 2)"
-reference=build-windows-reference/zorkam
+cmake --preset default >/dev/null
+cmake --build --preset default --target zorkam
+reference=build/zorkam
 
 for check in pipe_dialogue console_dialogue; do
   echo "== tests/windows/$check.sh"
@@ -42,4 +42,4 @@ echo "== tests/windows/failing_output.sh"
 bash tests/windows/failing_output.sh "$program"
 
 echo "== zip for Windows"
-bash tools/windows/zip.sh build-windows
+bash tools/windows/zip.sh

@@ -6,16 +6,14 @@
 # clang reads mingw-w64's headers and libstdc++ but keeps its own compiler
 # headers: GCC's intrinsics use builtins that clang lacks.
 #
-# Usage: tools/windows/tidy.sh [build folder]    (default: build-windows-tidy)
+# Usage: tools/windows/tidy.sh    (the windows-tidy preset, in build-windows-tidy)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=${1:-build-windows-tidy}
 tidy=${CLANG_TIDY:-clang-tidy}
 compiler=x86_64-w64-mingw32-g++-posix
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --preset windows-tidy >/dev/null
 arguments=(--extra-arg=--target=x86_64-w64-mingw32)
 while read -r folder; do
   folder=$(realpath -m "$folder")
@@ -26,8 +24,10 @@ while read -r folder; do
 done < <(echo | "$compiler" -E -x c++ - -v 2>&1 |
   sed -n '/#include <...> search starts here:/,/End of search list./s/^ //p')
 
-if "$tidy" -p "$build" --quiet --warnings-as-errors='*' "${arguments[@]}" \
-  src/console/windows_console.cc; then
+# The count of warnings in mingw-w64's headers that the checks ignore ("N
+# warnings generated.") is no finding and is dropped.
+if "$tidy" -p build-windows-tidy --quiet --warnings-as-errors='*' "${arguments[@]}" \
+  src/console/windows_console.cc 2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2); then
   echo "clang-tidy (Windows): no findings"
 else
   echo "clang-tidy (Windows): findings above" >&2

@@ -3,12 +3,12 @@
 # README.md, LICENSE, and both manual pages as plain UTF-8 text with CR LF
 # line ends, for any Windows editor to show.
 #
-# Usage: tools/windows/zip.sh [BUILD_FOLDER]   (default: build-windows)
-# The zip is BUILD_FOLDER/zorkam-VERSION-windows-x86_64.zip.
+# Usage: tools/windows/zip.sh   (builds the windows preset in build-windows)
+# The zip is build-windows/zorkam-VERSION-windows-x86_64.zip.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=$(realpath -m "${1:-build-windows}")
+build=$PWD/build-windows
 for file in README.md LICENSE man/zorkam.1 man/ja/zorkam.1; do
   if [ ! -f "$file" ]; then
     echo "zip.sh: $file is missing; the zip must hold it" >&2
@@ -16,7 +16,7 @@ for file in README.md LICENSE man/zorkam.1 man/ja/zorkam.1; do
   fi
 done
 
-bash tools/windows/build.sh "$build" >/dev/null
+bash tools/windows/build.sh >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=zorkam-$version-windows-x86_64
 stage=$build/zip/$name
