@@ -17,7 +17,7 @@
 
 // The C library's malloc under its own name: reaching it through
 // dlsym(RTLD_NEXT, ...) would itself allocate, from inside malloc.
-extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_malloc(std::size_t size) noexcept;
 
 namespace {
 
@@ -26,7 +26,7 @@ long calls = 0;
 
 }  // namespace
 
-extern "C" void* malloc(std::size_t size) {
+extern "C" void* malloc(std::size_t size) noexcept {
   ++calls;
   const char* fail_after = std::getenv("ZORKAM_MALLOC_FAIL_AFTER");
   if (fail_after != nullptr && calls > std::atol(fail_after)) {
