@@ -60,7 +60,8 @@ preloadable() {
   link=$work/preload/$(basename "$1")
   case $link in
     *[[:space:]:]*)
-      echo "cannot preload $1: the scratch folder $work has a blank or colon (set TMPDIR)" >&2
+      echo "cannot preload $1: LD_PRELOAD cannot name the scratch folder $work;" \
+        "set TMPDIR to a folder without blanks or colons" >&2
       exit 1
       ;;
   esac
