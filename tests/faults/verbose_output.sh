@@ -66,10 +66,12 @@ for number in 2310 3001; do
   # sees its end only once the program has closed it.
   reader_status=0
   wait "$reader" || reader_status=$?
-  if [ "$reader_status" -ne 0 ]; then
+  if [ "$reader_status" -eq 124 ]; then
+    fail "verbose_${number}_through_a_named_pipe_open_both_ways: the reader saw no end of" \
+      "the named pipe within 20 seconds (the program's status: $status)"
+  elif [ "$reader_status" -ne 0 ]; then
     fail "verbose_${number}_through_a_named_pipe_open_both_ways: the reader of the named pipe" \
-      "ended with status $reader_status (124: no end of the pipe within 20 seconds);" \
-      "the program's status was $status"
+      "failed with status $reader_status (the program's status: $status)"
   else
     check_same "verbose_${number}_through_a_named_pipe_open_both_ways" "$work/fifo_output" \
       "$status" "$reference"
