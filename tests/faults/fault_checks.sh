@@ -65,8 +65,12 @@ preloadable() {
       exit 1
       ;;
   esac
+  if [ ! -f "$1" ]; then
+    echo "cannot preload $1: no such file" >&2
+    exit 1
+  fi
   mkdir -p "$work/preload"
-  ln -sf "$1" "$link"
+  ln -sf "$(realpath "$1")" "$link"
   echo "$link"
 }
 
