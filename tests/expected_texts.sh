@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # The expected texts of tests/expected_texts.txt for shell scripts, which
 # source this file: one text filled in, or the whole dialogue for a number,
-# in UTF-8, and the program's output made comparable whatever its clock.
+# in UTF-8, the program's output made comparable whatever its clock, and
+# runs of one byte.
 
 # text NAME [VALUE...]: the expected text NAME (tests/expected_texts.txt)
 # with its placeholders filled with the values, in UTF-8.
@@ -15,15 +16,34 @@ text() {
   printf -- "$format" "$@"
 }
 
-# with_elapsed_zero FILE: FILE, the program's Shift_JIS output, with its
-# elapsed-time line at 0 seconds where it shows 1. The clock is real and
-# read in whole seconds, so even a tiny analysis can cross a second;
-# outputs compare once that is set aside.
+# repeated CHARACTER COUNT: COUNT copies of CHARACTER.
+repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+
+# with_elapsed_zero [FILE], utf8_with_elapsed_zero [FILE]: the program's
+# output, in Shift_JIS or converted to UTF-8, with its elapsed-time line at
+# 0 seconds where it shows 1; FILE is changed in place, without one the
+# output passes through. The clock is real and read in whole seconds, so
+# even a tiny analysis can cross a second; outputs compare once that is set
+# aside.
 with_elapsed_zero() {
   local one zero
   one=$(text elapsed_line 1 | iconv -f UTF-8 -t SHIFT_JIS)
   zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
-  LC_ALL=C sed -i "s/$one/$zero/" "$1"
+  replaced_in "s/$one/$zero/" "$@"
+}
+
+utf8_with_elapsed_zero() {
+  replaced_in "s/$(text elapsed_line 1)/$(text elapsed_line 0)/" "$@"
+}
+
+# replaced_in SED_SCRIPT [FILE]: the bytes, whatever their encoding, through
+# SED_SCRIPT: FILE in place, or standard input to standard output.
+replaced_in() {
+  if [ $# -gt 1 ]; then
+    LC_ALL=C sed -i "$1" "$2"
+  else
+    LC_ALL=C sed "$1"
+  fi
 }
 
 # expected_dialogue NUMBER [verbose]: the whole dialogue for NUMBER, the
@@ -37,7 +57,7 @@ expected_dialogue() {
   # The walk in awk: "dots N" for a run of dots, "pair A B" for a match.
   while read -r kind a b; do
     case $kind in
-      dots) head -c "$a" /dev/zero | tr '\0' . ;;
+      dots) repeated . "$a" ;;
       pair)
         if [ -n "$verbose" ]; then text verbose_match_line "$a" "$b"; else text match_line "$a" "$b"; fi
         count=$((count + 1))

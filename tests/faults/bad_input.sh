@@ -9,8 +9,6 @@
 . "$(dirname "$0")/fault_checks.sh"
 program=$1
 
-blanks() { head -c "$1" /dev/zero | tr '\0' ' '; }
-
 # check_input NAME NUMBER [verbose] -- COMMAND...: COMMAND writes the input.
 check_input() {
   local name=$1 number=$2 verbose=
@@ -36,7 +34,7 @@ check_input utf8_fullwidth_digits 0 -- printf '\357\274\221\357\274\222\n'
 check_input utf8_text_after_digits 12 -- printf '12\343\201\202\343\201\204\n'
 check_input letters 0 -- printf 'abc12\n'
 # White space of every kind, in any amount, comes before the number.
-check_input megabytes_of_blanks 15 -- eval 'blanks 3000000; printf " \t\v\f\r15abc\n"'
+check_input megabytes_of_blanks 15 -- eval 'repeated " " 3000000; printf " \t\v\f\r15abc\n"'
 check_input megabytes_of_empty_lines 36 -- eval 'repeated "\n" 2000000; printf 36'
 check_input empty_lines_then_verbose 6 verbose -- printf '\n\n\n  6x\n'
 # Signs: one is taken, a second one is no digit.
@@ -60,6 +58,7 @@ check_input minus_million_digits -2147483648 -- eval 'printf -- -; repeated 7 10
 check_input million_zeros_then_42 42 -- eval 'repeated 0 1000000; printf 42'
 check_input just_below_the_range -2147483648 -- printf -- '-2147483649\n'
 check_input the_lowest_value -2147483648 -- printf -- '-2147483648\n'
+check_input just_above_the_lowest_value -2147483647 -- printf -- '-2147483647\n'
 check_input minus_largest_unsigned -2147483648 -- printf -- '-4294967295\n'
 # Ends of input that are no line end.
 check_input number_without_line_end 7 -- printf 7

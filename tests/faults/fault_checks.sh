@@ -1,6 +1,8 @@
 # shellcheck shell=bash
 # Shared by the fault tests, which source it: a scratch folder, a tally of
-# failed checks, and the dialogue the program must write for a number.
+# failed checks, the dialogue the program must write for a number, and the
+# setting up of the program's surroundings (a pipe without a reader, a
+# library preloaded in place of the C library's calls).
 #
 # The expected dialogue is worked out here on its own, in UTF-8; the
 # program's output, Shift_JIS through a file or pipe, is converted with
@@ -9,6 +11,10 @@
 
 set -u
 export LC_ALL=C
+# A library the caller preloads (libfaketime, say) could take a descriptor
+# a test leaves closed, or stand in for calls a test counts on: the program
+# runs with no preload but a test's own.
+unset LD_PRELOAD
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,9 +27,6 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
-# repeated CHARACTER COUNT: COUNT copies of CHARACTER.
-repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
-
 # Ends the test: status 1 when any check failed.
 finish() {
   if [ "$failures" -ne 0 ]; then
@@ -35,6 +38,41 @@ finish() {
 
 # shellcheck source=tests/expected_texts.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../expected_texts.sh"
+
+# pipe_without_reader FD: opens descriptor FD for writing on a pipe whose
+# reader's end was opened and closed again before the program starts, so
+# that no write to FD can ever succeed.
+pipe_without_reader() {
+  local reader
+  mkfifo "$work/pipe_without_reader_$1"
+  # Held open for reading meanwhile, so that opening the writer's end does
+  # not wait for a reader.
+  exec {reader}<>"$work/pipe_without_reader_$1"
+  eval "exec $1>\"\$work/pipe_without_reader_$1\""
+  exec {reader}<&-
+}
+
+# preloadable LIBRARY: a path to LIBRARY that LD_PRELOAD can name. It splits
+# its value at blanks and colons, and has no quoting: a library in a folder
+# such as "my projects" is reached through a link in the scratch folder.
+preloadable() {
+  local link
+  link=$work/preload/$(basename "$1")
+  case $link in
+    *[[:space:]:]*)
+      echo "cannot preload $1: LD_PRELOAD cannot name the scratch folder $work;" \
+        "set TMPDIR to a folder without blanks or colons" >&2
+      exit 1
+      ;;
+  esac
+  if [ ! -f "$1" ]; then
+    echo "cannot preload $1: no such file" >&2
+    exit 1
+  fi
+  mkdir -p "$work/preload"
+  ln -sf "$(realpath "$1")" "$link"
+  echo "$link"
+}
 
 # check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run ended
 # with status 0 and wrote exactly the dialogue for NUMBER in Shift_JIS. The
@@ -49,7 +87,7 @@ check_dialogue() {
     fail "$name: the output is not Shift_JIS"
     return
   fi
-  sed -i "s/$(text elapsed_line 1)/$(text elapsed_line 0)/" "$output.utf8"
+  utf8_with_elapsed_zero "$output.utf8"
   expected_dialogue "$number" "$verbose" >"$work/expected"
   if ! cmp -s "$output.utf8" "$work/expected"; then
     fail "$name: not the dialogue for $number"

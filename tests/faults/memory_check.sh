@@ -27,10 +27,24 @@ fi
 # per recorded pair.
 check_memory() {
   local name=$1 input=$2 nodes=$3 output=$4 option=${5:-} status=0
+  rm -f "$work/valgrind"
+  # Standard error holds the program's failure line, or valgrind's own when
+  # it cannot start at all, before it opens its log.
   printf '%s\n' "$input" |
     valgrind --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
-      --error-exitcode=99 --log-file="$work/valgrind" "$program" ${option:+"$option"} >"$output" 2>/dev/null ||
-    status=$?
+      --error-exitcode=99 --log-file="$work/valgrind" "$program" ${option:+"$option"} >"$output" \
+      2>"$work/errors" || status=$?
+  if [ ! -s "$work/valgrind" ]; then
+    fail "$name: valgrind could not start (status $status):"
+    head -n 10 "$work/errors" >&2
+    finish
+  fi
+  if ! grep -q 'ERROR SUMMARY:' "$work/valgrind"; then
+    # Such as a debug format newer than valgrind reads.
+    fail "$name: valgrind gave up before the program ended (status $status):"
+    grep -E '^==[0-9]+== Valgrind:|^###' "$work/valgrind" | awk '!seen[$0]++' | head -n 20 >&2
+    finish
+  fi
   if [ "$status" -eq 99 ] || ! grep -q 'ERROR SUMMARY: 0 errors' "$work/valgrind"; then
     fail "$name: valgrind found errors or leaks:"
     grep -v '^==[0-9]*== *$' "$work/valgrind" | sed -n '5,24p' >&2

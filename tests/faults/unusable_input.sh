@@ -8,7 +8,7 @@
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
-# shellcheck disable=SC2034  # used in the commands that check_no_input evaluates
+# shellcheck disable=SC2034  # read inside the eval of check_no_input
 program=$1
 
 # check_no_input NAME REDIRECTION [verbose]: REDIRECTION sets up descriptor 0.

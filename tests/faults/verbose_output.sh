@@ -18,7 +18,8 @@
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
 program=$1
-splice_faults=${2:-}
+splice_faults=
+if [ -n "${2:-}" ]; then splice_faults=$(preloadable "$2") || exit 1; fi
 
 mkfifo "$work/fifo"
 
@@ -31,8 +32,7 @@ check_same() {
     fail "$name: exit status $status, standard error: $(head -c 200 "$work/errors")"
     return
   fi
-  iconv -f SHIFT_JIS -t UTF-8 "$output" 2>/dev/null |
-    sed 's/解析時間：1秒/解析時間：0秒/' >"$output.utf8"
+  iconv -f SHIFT_JIS -t UTF-8 "$output" 2>/dev/null | utf8_with_elapsed_zero >"$output.utf8"
   if ! cmp -s "$output.utf8" "$reference"; then
     fail "$name: not the bytes written into a file"
     cmp "$output.utf8" "$reference" >&2
@@ -56,15 +56,26 @@ for number in 2310 3001; do
   check_same "verbose_${number}_through_a_pipe_read_in_pieces" "$work/slow_pipe" \
     "${PIPESTATUS[0]}" "$reference"
 
-  cat "$work/fifo" >"$work/fifo_output" &
+  # The reader waits in open(2) for a writer: for ever, but for the
+  # timeout, when the program has come and gone before the reader got there.
+  timeout 20 cat "$work/fifo" >"$work/fifo_output" &
   reader=$!
   status=0
   timeout 20 "$program" -s <"$work/input" 2>"$work/errors" 1<>"$work/fifo" || status=$?
   # The program held the named pipe open for writing as well: the reader
   # sees its end only once the program has closed it.
-  wait "$reader"
-  check_same "verbose_${number}_through_a_named_pipe_open_both_ways" "$work/fifo_output" \
-    "$status" "$reference"
+  reader_status=0
+  wait "$reader" || reader_status=$?
+  if [ "$reader_status" -eq 124 ]; then
+    fail "verbose_${number}_through_a_named_pipe_open_both_ways: the reader saw no end of" \
+      "the named pipe within 20 seconds (the program's status: $status)"
+  elif [ "$reader_status" -ne 0 ]; then
+    fail "verbose_${number}_through_a_named_pipe_open_both_ways: the reader of the named pipe" \
+      "failed with status $reader_status (the program's status: $status)"
+  else
+    check_same "verbose_${number}_through_a_named_pipe_open_both_ways" "$work/fifo_output" \
+      "$status" "$reference"
+  fi
 
   status=0
   timeout 20 "$program" -s <"$work/input" >/dev/null 2>"$work/errors" || status=$?

@@ -87,8 +87,8 @@ ends_with_success() {
 # expected_screen NUMBER TYPED: the dialogue for NUMBER as the Linux program
 # writes it, with the line TYPED echoed after the prompt.
 expected_screen() {
-  printf '%s\n' "$1" | "$linux_program" | iconv -f SHIFT_JIS -t UTF-8 |
-    sed "s/$(text elapsed_line 1)/$(text elapsed_line 0)/; s/^$(text prompt)/&$2\n/"
+  printf '%s\n' "$1" | "$linux_program" | iconv -f SHIFT_JIS -t UTF-8 | utf8_with_elapsed_zero |
+    sed "s/^$(text prompt)/&$2\n/"
   echo
 }
 
@@ -110,8 +110,8 @@ check_dialogue_at_console() {
     return
   fi
   expected_screen 12 12 >"$work/expected"
-  shown | sed "s/$(text elapsed_line 1)/$(text elapsed_line 0)/; /./,\$!d" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' \
-    >"$work/screen"
+  # From the first line of text on; shown leaves no empty lines at the end.
+  shown | utf8_with_elapsed_zero | sed '/./,$!d' >"$work/screen"
   if ! diff "$work/expected" "$work/screen" >"$work/diff"; then
     fail "$name: the screen is not the dialogue for 12:"
     head -n 20 "$work/diff" >&2
@@ -126,10 +126,10 @@ check_dialogue_at_console() {
 # not left over to end the wait, which takes a whole long line in turn.
 check_long_lines() {
   local name=long_lines long
-  long=$(head -c 5000 /dev/zero | tr '\0' x)
+  long=$(repeated x 5000)
   start_console || { fail "$name: no prompt on the screen"; return; }
   type_line "12$long"
-  if ! await '2個の該当がありました。'; then
+  if ! await "$(text summary 2 | tail -n 1)"; then
     fail "$name: the number 12 before 5000 letters was not analysed"
     return
   fi
@@ -146,7 +146,7 @@ check_end_of_input_key() {
   local name=end_of_input_key
   start_console || { fail "$name: no prompt on the screen"; return; }
   pane_tmux send-keys -t console C-z Enter
-  if ! await '1個の該当がありました。' || ! shown | grep -qF '該当：0 × 0'; then
+  if ! await "$(text summary 1 | tail -n 1)" || ! shown | grep -qF "$(text match_line 0 0)"; then
     fail "$name: a line of Ctrl+Z did not read as no number"
     return
   fi
@@ -161,7 +161,7 @@ check_fullwidth_digits() {
   local name=fullwidth_digits
   start_console || { fail "$name: no prompt on the screen"; return; }
   type_line '１２'
-  if ! await '1個の該当がありました。' || ! shown | grep -qF '該当：0 × 0'; then
+  if ! await "$(text summary 1 | tail -n 1)" || ! shown | grep -qF "$(text match_line 0 0)"; then
     fail "$name: full-width digits were not read as no number"
     return
   fi

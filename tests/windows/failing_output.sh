@@ -13,10 +13,8 @@
 . "$(dirname "$0")/windows_checks.sh"
 program=$1
 
-# A pipe with no reader left: the reader's end is opened and closed again
-# before the program starts, so that no write can ever succeed.
-mkfifo "$work/pipe"
-exec 7<>"$work/pipe" 8>"$work/pipe" 7<&-
+# Descriptor 8: a pipe with no reader left.
+pipe_without_reader 8
 
 # check_report NAME STATUS ERRNO_TEXT: the run ended with status 1 and
 # wrote exactly the one line that names the failure.

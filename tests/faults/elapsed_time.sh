@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The elapsed time is the time the user waited, not the processor's time:
+# a reader that takes the output slowly holds the analysis back, and the
+# elapsed-time line counts that wait. Under "-s", 3001 writes 9 million
+# dots, far more than a pipe holds; the reader takes the first byte, sleeps
+# 3 seconds, then reads the rest, so at least 2 whole seconds must show
+# however the clock's seconds fall. No upper bound: a slow machine may take
+# longer.
+#
+# Usage: elapsed_time.sh PROGRAM
+
+# shellcheck source=tests/faults/fault_checks.sh
+. "$(dirname "$0")/fault_checks.sh"
+program=$1
+name=elapsed_time_counts_a_slow_reader
+
+# The texts of the elapsed-time line around its seconds. In verbose mode
+# the line starts after the last dots.
+marker=2147483647
+elapsed=$(text elapsed_line "$marker")
+before=${elapsed%%"$marker"*}
+after=${elapsed#*"$marker"}
+
+# The first byte comes with the prompt, just before the number is read and
+# the clock starts: the sleep begins after the program has started, however
+# long its start took.
+printf '3001\n' | timeout 30 "$program" -s 2>"$work/errors" |
+  timeout 30 bash -c 'dd bs=1 count=1 status=none && sleep 3 && cat' >"$work/output"
+statuses=("${PIPESTATUS[@]}")
+
+seconds=$(tail -c 1000 "$work/output" | iconv -f SHIFT_JIS -t UTF-8 2>/dev/null |
+  sed -n "s/.*$before\([0-9][0-9]*\)$after\$/\1/p")
+if [ "${statuses[1]}" -ne 0 ] || [ "${statuses[2]}" -ne 0 ]; then
+  fail "$name: exit status ${statuses[1]}, reader's status ${statuses[2]} (124: timed out)"
+elif [ -s "$work/errors" ]; then
+  fail "$name: wrote to standard error: $(head -c 200 "$work/errors")"
+elif [ -z "$seconds" ]; then
+  fail "$name: no elapsed-time line in $(wc -c <"$work/output") bytes of output"
+elif [ "$seconds" -lt 2 ]; then
+  fail "$name: the elapsed time shows $seconds seconds for a run held back 3 seconds"
+else
+  pass "$name: $seconds seconds for a run held back 3 seconds"
+fi
+
+finish

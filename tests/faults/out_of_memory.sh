@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# When the memory for a found pair cannot be obtained, the run ends at once
+# with status 1 and the one line "zorkam: out of memory" on standard error,
+# whichever of the pairs it was. 720720 records 121 nodes, the head and 120
+# pairs; a stand-in for malloc(3) (built from failing_malloc.cc) fails from
+# the first, the second, the sixth or the last of them on. When it fails
+# none of them, the dialogue is whole: the stand-in takes nothing else away.
+#
+# Usage: out_of_memory.sh PROGRAM FAILING_MALLOC
+
+# shellcheck source=tests/faults/fault_checks.sh
+. "$(dirname "$0")/fault_checks.sh"
+program=$1
+failing_malloc=$(preloadable "$2") || exit 1
+
+printf '720720\n' >"$work/input"
+printf 'zorkam: out of memory\n' >"$work/expected_errors"
+
+# run_with_memory_for CALLS: the program on 720720, with the first CALLS
+# calls of malloc served and the others failing; sets status.
+run_with_memory_for() {
+  status=0
+  timeout 20 env LD_PRELOAD="$failing_malloc" ZORKAM_MALLOC_FAIL_AFTER="$1" "$program" \
+    <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
+}
+
+for served in 0 1 5 120; do
+  name="out_of_memory_from_call_$((served + 1))"
+  run_with_memory_for "$served"
+  if [ "$status" -ne 1 ]; then
+    fail "$name: exit status $status, expected 1"
+  elif ! cmp -s "$work/expected_errors" "$work/errors"; then
+    fail "$name: standard error is not the line \"zorkam: out of memory\":"
+    od -c "$work/errors" | head -n 5 >&2
+  else
+    pass "$name: status 1, zorkam: out of memory"
+  fi
+done
+
+run_with_memory_for 121
+if [ -s "$work/errors" ]; then fail "memory_for_every_node: wrote to standard error: $(head -c 200 "$work/errors")"; fi
+check_dialogue memory_for_every_node "$work/output" "$status" 720720
+
+finish
