@@ -43,6 +43,13 @@ class ConsoleTest : public testing::Test {
  protected:
   void open(ConsoleMode mode = kPipe) { open_memory_console(&memory_, mode); }
 
+  // A fresh console whose reads hand out `reads`, one piece each.
+  void open_reading(const std::vector<std::string>& reads) {
+    memory_ = MemoryConsole{};
+    memory_.reads.assign(reads.begin(), reads.end());
+    open();
+  }
+
   MemoryConsole memory_;
 };
 
@@ -106,9 +113,7 @@ std::vector<NumberCase> number_cases() {
 TEST_F(ConsoleTest, ReadsNumberAsPercentDDoes) {
   for (const NumberCase& c : number_cases()) {
     SCOPED_TRACE(c.name);
-    memory_ = MemoryConsole{};
-    memory_.reads.assign(c.reads.begin(), c.reads.end());
-    open();
+    open_reading(c.reads);
     EXPECT_EQ(console_read_number(), c.number);
     if (c.read_calls != 0) {
       EXPECT_EQ(memory_.read_calls, c.read_calls);
@@ -369,9 +374,7 @@ std::vector<WaitCase> wait_cases() {
 TEST_F(ConsoleTest, WaitForLineTakesOneReadAtMost) {
   for (const WaitCase& c : wait_cases()) {
     SCOPED_TRACE(c.name);
-    memory_ = MemoryConsole{};
-    memory_.reads.assign(c.reads.begin(), c.reads.end());
-    open();
+    open_reading(c.reads);
     if (c.number) {
       EXPECT_EQ(console_read_number(), *c.number);
     }
