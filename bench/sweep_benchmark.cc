@@ -31,7 +31,7 @@ constexpr std::int64_t kHardNumbers[] = {
     4294967295,  // 2^32 - 1 = 3 * 5 * 17 * 257 * 65537
 };
 
-std::ptrdiff_t no_input(void*, char*, std::size_t) { return 0; }
+std::ptrdiff_t read_nothing(void*, char*, std::size_t) { return 0; }
 
 // Takes every byte and keeps none, so that the figure is the sweep's own.
 std::ptrdiff_t discard(void*, const char* bytes, std::size_t size) {
@@ -46,7 +46,7 @@ std::ptrdiff_t discard_repeated(void*, char, std::uint64_t count) {
 std::int64_t clock_at_zero(void*) { return 0; }
 
 void open_discarding_console() {
-  console_open(ConsoleIo{no_input, discard, discard_repeated, discard, clock_at_zero, nullptr},
+  console_open(ConsoleIo{read_nothing, discard, discard_repeated, discard, clock_at_zero, nullptr},
                ConsoleMode{false, false});
 }
 
