@@ -154,7 +154,8 @@ std::uint32_t divide_out_small_primes(std::uint32_t n, Factorisation* f) {
   return n;
 }
 
-// Factors a cofactor with no prime factor below 101.
+// Factors the cofactor that divide_out_small_primes leaves: 1, a prime, or
+// a number with no prime factor below 101, which below 101^2 is a prime too.
 void factor_large_part(std::uint32_t n, Factorisation* f) {
   std::uint32_t pending[2 * kMostPrimeFactors];
   std::size_t pending_count = 0;
