@@ -1,6 +1,7 @@
-// Time of the standard sweep and of the factorisation under it, on the
-// numbers that cost most: large primes, squares and products of primes near
-// 2^16, highly composite numbers and the largest 32-bit value.
+// Time of the standard sweep and of the divisors it walks, those up to the
+// square root (list_small_divisors), on the numbers that cost most: large
+// primes, squares and products of primes near 2^16, highly composite numbers
+// and the largest 32-bit value.
 //
 //   cmake -S . -B build-bench -DZORKAM_BUILD_BENCHMARKS=ON -DZORKAM_BUILD_TESTS=OFF
 //   cmake --build build-bench && build-bench/bench/sweep_benchmark
@@ -30,7 +31,7 @@ constexpr std::int64_t kHardNumbers[] = {
     4294967295,  // 2^32 - 1 = 3 * 5 * 17 * 257 * 65537
 };
 
-std::ptrdiff_t no_input(void*, char*, std::size_t) { return 0; }
+std::ptrdiff_t read_nothing(void*, char*, std::size_t) { return 0; }
 
 // Takes every byte and keeps none, so that the figure is the sweep's own.
 std::ptrdiff_t discard(void*, const char* bytes, std::size_t size) {
@@ -45,7 +46,7 @@ std::ptrdiff_t discard_repeated(void*, char, std::uint64_t count) {
 std::int64_t clock_at_zero(void*) { return 0; }
 
 void open_discarding_console() {
-  console_open(ConsoleIo{no_input, discard, discard_repeated, discard, clock_at_zero, nullptr},
+  console_open(ConsoleIo{read_nothing, discard, discard_repeated, discard, clock_at_zero, nullptr},
                ConsoleMode{false, false});
 }
 
@@ -75,17 +76,17 @@ void BM_sweep_standard(benchmark::State& state) {
 }
 BENCHMARK(BM_sweep_standard)->Apply(add_hard_numbers);
 
-void BM_list_divisors(benchmark::State& state) {
+void BM_list_small_divisors(benchmark::State& state) {
   const std::uint32_t n = number_of(state);
-  std::uint32_t divisors[kMostDivisors];
+  std::uint32_t divisors[kMostSmallDivisors];
   std::size_t count = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(n);
-    count = list_divisors(n, divisors);
+    count = list_small_divisors(n, divisors);
     benchmark::DoNotOptimize(divisors);
   }
   state.counters["divisors"] = static_cast<double>(count);
 }
-BENCHMARK(BM_list_divisors)->Apply(add_hard_numbers);
+BENCHMARK(BM_list_small_divisors)->Apply(add_hard_numbers);
 
 }  // namespace

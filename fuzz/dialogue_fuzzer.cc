@@ -35,7 +35,7 @@ std::string sweep_lines(std::uint32_t n, bool verbose, std::int32_t* count) {
   std::string lines;
   *count = 0;
   if (!verbose) {
-    FactorPairs pairs = factor_pairs_by_trial(n);
+    PairList pairs = factor_pairs_by_trial(n);
     if (n == 0) pairs = {{0, 0}};
     for (const auto& [a, b] : pairs) {
       lines += expected_text("match_line", {as_signed(a), as_signed(b)});
@@ -54,16 +54,13 @@ std::string sweep_lines(std::uint32_t n, bool verbose, std::int32_t* count) {
   return lines;
 }
 
-std::string banner_and_prompt() { return expected_text("banner") + expected_text("prompt"); }
-
 std::string expected_dialogue(std::int32_t number, bool verbose, int clock_step) {
   std::int32_t count = 0;
-  const std::string lines = sweep_lines(static_cast<std::uint32_t>(number), verbose, &count);
-  std::string dialogue = banner_and_prompt() + expected_text("wait_line") + lines;
-  dialogue += expected_text("elapsed_line", {clock_step});
-  dialogue += expected_text("summary", {count});
-  if (count == 0 && number != 1) dialogue += expected_text("prime_line", {number});
-  return dialogue + expected_text("closing_text");
+  std::string middle = sweep_lines(static_cast<std::uint32_t>(number), verbose, &count);
+  middle += expected_text("elapsed_line", {clock_step});
+  middle += expected_text("summary", {count});
+  if (count == 0 && number != 1) middle += expected_text("prime_line", {number});
+  return expected_dialogue_around(middle);
 }
 
 void check_failed_run(const ScriptedConsole& console, int status, const std::string& expected) {
@@ -101,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = run_dialogue(verbose ? 2 : 1, arguments);
 
   std::string expected = expected_dialogue(number, verbose, script.clock_step);
-  std::string prompt_end = banner_and_prompt();
+  std::string prompt_end = expected_banner_and_prompt();
   if (!script.utf8) {
     expected = to_shift_jis(expected);
     prompt_end = to_shift_jis(prompt_end);

@@ -35,7 +35,6 @@ constexpr int kTimeoutMs = 5000;
 constexpr int kStillWaitingMs = 300;
 
 // The dialogue's texts as a reader sees them, in UTF-8.
-const std::string kBanner = expected_text("banner");
 const std::string kPrompt = expected_text("prompt");
 const std::string kWaitLine = expected_text("wait_line");
 const std::string kClosingText = expected_text("closing_text");
@@ -44,18 +43,15 @@ const std::string kClosingText = expected_text("closing_text");
 const std::string kClosingLine = kClosingText.substr(kClosingText.rfind('\n') + 1);
 
 std::string match(std::int32_t a, std::int32_t b) { return expected_text("match_line", {a, b}); }
-std::string verbose_match(std::int32_t a, std::int32_t b) {
-  return expected_text("verbose_match_line", {a, b});
-}
 std::string summary(std::int32_t count) { return expected_text("summary", {count}); }
+std::string prime(std::int32_t number) { return expected_text("prime_line", {number}); }
 const std::string kElapsedZero = expected_text("elapsed_line", {0});
 
-// What follows the wait line for 12: the pairs, the time and the summary.
-const std::string kTwelveAfterWaitLine =
-    match(2, 6) + match(3, 4) + kElapsedZero + summary(2) + kClosingText;
+// What the sweep and the summary write for 12: the pairs, the time and the count.
+const std::string kTwelveSweep = match(2, 6) + match(3, 4) + kElapsedZero + summary(2);
 
 // The whole dialogue for 12.
-const std::string kTwelveDialogue = kBanner + kPrompt + kWaitLine + kTwelveAfterWaitLine;
+const std::string kTwelveDialogue = expected_dialogue_around(kTwelveSweep);
 
 // The program reads a real clock, and a second can end during even a tiny
 // analysis: the output with its elapsed-time line showing 0 where it shows
@@ -82,8 +78,6 @@ testing::Environment* const kIgnoreSigpipe = testing::AddGlobalTestEnvironment(n
 std::string readable(const std::string& sjis) {
   return iconv_convert(sjis, "SHIFT_JIS", "UTF-8").value_or("(not Shift_JIS) " + sjis);
 }
-
-std::string dots(std::size_t count) { return std::string(count, '.'); }
 
 int ms_left(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -365,7 +359,10 @@ std::unique_ptr<PipedChild> run_piped(const std::vector<std::string>& args,
     EXPECT_TRUE(child->write_input(input));
     child->close_input();
     EXPECT_TRUE(child->finish()) << "the program did not end";
-    if (child->output().find(to_shift_jis("解析時間：1秒\n")) == std::string::npos) break;
+    if (child->output().find(to_shift_jis(expected_text("elapsed_line", {1}))) ==
+        std::string::npos) {
+      break;
+    }
   }
   return child;
 }
@@ -385,44 +382,32 @@ struct PipedCase {
   std::vector<std::string> args;
   std::vector<std::string> settings;  // environment
   const char* input;
-  std::string after_wait_line;  // UTF-8, to the end of the output
+  std::string middle;  // UTF-8, between the wait line and the closing text
 };
 
 void PrintTo(const PipedCase& piped, std::ostream* out) { *out << piped.name; }
 
 // Dots, one per trial, with each match line after the dot of its step.
-const std::string kVerboseTwelveAfterWaitLine =
-    dots(33) + verbose_match(2, 6) + dots(11) + verbose_match(3, 4) + dots(12) +
-    verbose_match(4, 3) + dots(25) + verbose_match(6, 2) + dots(88) + kElapsedZero + summary(4) +
-    kClosingText;
+const std::string kVerboseTwelveSweep = expected_verbose_twelve() + kElapsedZero + summary(4);
 
 // A prime runs every row up to itself: (7 + 1)^2 trials.
-const std::string kVerboseSevenAfterWaitLine =
-    dots(64) + kElapsedZero + summary(0) + expected_text("prime_line", {7}) + kClosingText;
+const std::string kVerboseSevenSweep = dots(64) + kElapsedZero + summary(0) + prime(7);
 
 const PipedCase kPipedCases[] = {
-    {"Twelve", {}, {}, "12\n", kTwelveAfterWaitLine},
-    {"SevenIsPrime",
-     {},
-     {},
-     "7\n",
-     kElapsedZero + summary(0) + expected_text("prime_line", {7}) + kClosingText},
-    {"OneIsNotCalledPrime", {}, {}, "1\n", kElapsedZero + summary(0) + kClosingText},
-    {"LettersAreAnalysedAsZero",
-     {},
-     {},
-     "abc\n",
-     match(0, 0) + kElapsedZero + summary(1) + kClosingText},
-    {"NoInputIsAnalysedAsZero", {}, {}, "", match(0, 0) + kElapsedZero + summary(1) + kClosingText},
-    {"VerboseTwelveShowsEveryTrialAndBothOrders", {"-s"}, {}, "12\n", kVerboseTwelveAfterWaitLine},
-    {"VerboseSevenEndsAfterLastRow", {"-s"}, {}, "7\n", kVerboseSevenAfterWaitLine},
-    {"UpperCaseOptionRunsStandardSweep", {"-S"}, {}, "12\n", kTwelveAfterWaitLine},
-    {"OptionWithSecondArgumentRunsStandardSweep", {"-s", "x"}, {}, "12\n", kTwelveAfterWaitLine},
+    {"Twelve", {}, {}, "12\n", kTwelveSweep},
+    {"SevenIsPrime", {}, {}, "7\n", kElapsedZero + summary(0) + prime(7)},
+    {"OneIsNotCalledPrime", {}, {}, "1\n", kElapsedZero + summary(0)},
+    {"LettersAreAnalysedAsZero", {}, {}, "abc\n", match(0, 0) + kElapsedZero + summary(1)},
+    {"NoInputIsAnalysedAsZero", {}, {}, "", match(0, 0) + kElapsedZero + summary(1)},
+    {"VerboseTwelveShowsEveryTrialAndBothOrders", {"-s"}, {}, "12\n", kVerboseTwelveSweep},
+    {"VerboseSevenEndsAfterLastRow", {"-s"}, {}, "7\n", kVerboseSevenSweep},
+    {"UpperCaseOptionRunsStandardSweep", {"-S"}, {}, "12\n", kTwelveSweep},
+    {"OptionWithSecondArgumentRunsStandardSweep", {"-s", "x"}, {}, "12\n", kTwelveSweep},
     {"PipeStaysShiftJisUnderUtf8Locale",
      {},
      {"LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"},
      "12\n",
-     kTwelveAfterWaitLine},
+     kTwelveSweep},
 };
 
 class PipedDialogueCase : public testing::TestWithParam<PipedCase> {};
@@ -430,7 +415,7 @@ class PipedDialogueCase : public testing::TestWithParam<PipedCase> {};
 TEST_P(PipedDialogueCase, WritesExactShiftJisBytes) {
   const PipedCase& c = GetParam();
   std::unique_ptr<PipedChild> run = run_piped(c.args, c.settings, c.input);
-  EXPECT_EQ(run->output(), to_shift_jis(kBanner + kPrompt + kWaitLine + c.after_wait_line))
+  EXPECT_EQ(run->output(), to_shift_jis(expected_dialogue_around(c.middle)))
       << readable(run->output());
   EXPECT_TRUE(run->exited_with(0)) << "status " << run->status();
   EXPECT_EQ(run->errors(), "");
@@ -446,7 +431,7 @@ TEST(PipedDialogue, PromptReachesReaderBeforeNumberIsRead) {
   PipedChild child(program_argv({}), environment({}));
   ASSERT_TRUE(child.read_output_until(to_shift_jis(kPrompt)))
       << "no prompt while the input stays open; got: " << child.output();
-  EXPECT_EQ(child.output(), to_shift_jis(kBanner + kPrompt));
+  EXPECT_EQ(child.output(), to_shift_jis(expected_banner_and_prompt()));
   ASSERT_TRUE(child.write_input("12\n"));
   child.close_input();
   EXPECT_TRUE(child.finish());
@@ -527,7 +512,7 @@ TEST_P(TerminalCharset, ShowsDialogueInLocaleEncoding) {
   child.read_to_end();
   // The terminal echoes "12" behind the prompt and the final line end.
   std::string expected = kTwelveDialogue;
-  expected.insert(kBanner.size() + kPrompt.size(), "12\n");
+  expected.insert(expected_banner_and_prompt().size(), "12\n");
   expected += "\n";
   EXPECT_EQ(with_elapsed_zero(child.screen(), c.utf8), encoded(expected))
       << (c.utf8 ? std::string() : readable(child.screen()));
@@ -611,15 +596,17 @@ TEST(MixedTerminal, OutputAtTerminalWithInputFromPipeIsShownInLocaleEncoding) {
 // terminal's echo shows between.
 TEST(MixedTerminal, OutputToPipeWithInputFromTerminalIsShiftJis) {
   TerminalChild child({"/bin/sh", "-c", "\"$0\" | cat", ZORKAM_PROGRAM}, environment(kUtf8Locale));
-  ASSERT_TRUE(child.read_until(to_shift_jis(kBanner + kPrompt))) << "screen: " << child.screen();
+  ASSERT_TRUE(child.read_until(to_shift_jis(expected_banner_and_prompt())))
+      << "screen: " << child.screen();
   ASSERT_TRUE(child.type("12\r"));
   ASSERT_TRUE(child.read_until(to_shift_jis(kClosingText))) << "screen: " << child.screen();
   ASSERT_TRUE(child.type("\r"));
   EXPECT_TRUE(child.wait_for_exit());
   EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
   child.read_to_end();
-  const std::string expected = to_shift_jis(kBanner + kPrompt) + "12\n" +
-                               to_shift_jis(kWaitLine + kTwelveAfterWaitLine) + "\n";
+  // The terminal echoes "12" behind the prompt and the final line end.
+  std::string expected = to_shift_jis(kTwelveDialogue) + "\n";
+  expected.insert(to_shift_jis(expected_banner_and_prompt()).size(), "12\n");
   EXPECT_EQ(with_elapsed_zero(child.screen(), false), expected) << readable(child.screen());
 }
 

@@ -67,3 +67,7 @@ void open_console_fake(ConsoleFake* fake, FakeReader read, ConsoleMode mode) {
       ConsoleIo{read, write_fake, write_repeated_fake, write_diagnostic_fake, fake_clock, fake},
       mode);
 }
+
+std::ptrdiff_t read_nothing(void* /*context*/, char* /*buffer*/, std::size_t /*size*/) { return 0; }
+
+std::int64_t clock_at_zero(void* /*context*/) { return 0; }

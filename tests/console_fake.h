@@ -53,4 +53,9 @@ void open_console_fake(ConsoleFake* fake, FakeReader read, ConsoleMode mode);
 // True, with errno set to EINTR, when this call is to fail as interrupted.
 bool fake_call_interrupted(ConsoleFake* fake);
 
+// Stubs for a ConsoleIo made by hand: an input that is at its end at once,
+// and a clock that never moves.
+std::ptrdiff_t read_nothing(void* context, char* buffer, std::size_t size);
+std::int64_t clock_at_zero(void* context);
+
 #endif  // ZORKAM_TESTS_CONSOLE_FAKE_H_

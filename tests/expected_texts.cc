@@ -68,3 +68,22 @@ std::string expected_text(std::string_view name, std::initializer_list<std::int3
   }
   return text;
 }
+
+std::string dots(std::size_t count) { return std::string(count, '.'); }
+
+std::string expected_banner_and_prompt() {
+  return expected_text("banner") + expected_text("prompt");
+}
+
+std::string expected_dialogue_around(std::string_view middle) {
+  return expected_banner_and_prompt() + expected_text("wait_line") + std::string(middle) +
+         expected_text("closing_text");
+}
+
+std::string expected_verbose_twelve() {
+  const auto match = [](std::int32_t a, std::int32_t b) {
+    return expected_text("verbose_match_line", {a, b});
+  };
+  return dots(33) + match(2, 6) + dots(11) + match(3, 4) + dots(12) + match(4, 3) + dots(25) +
+         match(6, 2) + dots(88);
+}

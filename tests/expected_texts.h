@@ -5,6 +5,7 @@
 #ifndef ZORKAM_TESTS_EXPECTED_TEXTS_H_
 #define ZORKAM_TESTS_EXPECTED_TEXTS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -17,5 +18,20 @@ std::string expected_format(std::string_view name);
 // The text named `name` with each placeholder filled with the next value in
 // decimal, as the program fills it; placeholders beyond the values get 0.
 std::string expected_text(std::string_view name, std::initializer_list<std::int32_t> values = {});
+
+// `count` progress dots, one per trial of the verbose sweep.
+std::string dots(std::size_t count);
+
+// What the dialogue writes before it reads the number: banner and prompt.
+std::string expected_banner_and_prompt();
+
+// The whole dialogue around `middle`, what the sweep and the summary wrote
+// between the wait line and the closing text.
+std::string expected_dialogue_around(std::string_view middle);
+
+// The verbose sweep of 12 up to its elapsed-time line: a dot for each of
+// the 13 * 13 trials, and each match line behind the dot of its step, the
+// pairs in both orders (the example of the README).
+std::string expected_verbose_twelve();
 
 #endif  // ZORKAM_TESTS_EXPECTED_TEXTS_H_

@@ -46,18 +46,26 @@ std::vector<std::uint32_t> divisors_by_trial(std::uint32_t n) {
   return divisors;
 }
 
-FactorPairs factor_pairs_by_trial(std::uint32_t n) {
-  FactorPairs pairs;
-  if (n == 0) return pairs;
+std::vector<std::uint32_t> small_divisors_by_trial(std::uint32_t n) {
+  std::vector<std::uint32_t> small;
   for (const std::uint32_t d : divisors_by_trial(n)) {
-    if (d >= 2 && std::uint64_t{d} * d <= n) pairs.emplace_back(d, n / d);
+    if (std::uint64_t{d} * d <= n) small.push_back(d);
+  }
+  return small;
+}
+
+PairList factor_pairs_by_trial(std::uint32_t n) {
+  PairList pairs;
+  if (n == 0) return pairs;
+  for (const std::uint32_t d : small_divisors_by_trial(n)) {
+    if (d >= 2) pairs.emplace_back(d, n / d);
   }
   return pairs;
 }
 
-FactorPairs ordered_factor_pairs_by_trial(std::uint32_t n) {
-  const FactorPairs unordered = factor_pairs_by_trial(n);
-  FactorPairs pairs = unordered;
+PairList ordered_factor_pairs_by_trial(std::uint32_t n) {
+  const PairList unordered = factor_pairs_by_trial(n);
+  PairList pairs = unordered;
   for (auto it = unordered.rbegin(); it != unordered.rend(); ++it) {
     if (it->first != it->second) pairs.emplace_back(it->second, it->first);
   }

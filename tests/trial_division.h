@@ -5,10 +5,9 @@
 #define ZORKAM_TESTS_TRIAL_DIVISION_H_
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
-using FactorPairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+#include "tests/pair_list.h"
 
 // The primes below 2^16, from a sieve; enough to factor any 32-bit number.
 const std::vector<std::uint32_t>& primes_below_65536();
@@ -18,12 +17,15 @@ bool is_prime_by_trial(std::uint32_t n);
 // Every divisor of n (n >= 1), in increasing order.
 std::vector<std::uint32_t> divisors_by_trial(std::uint32_t n);
 
+// Every divisor d of n (n >= 1) with d * d <= n, in increasing order.
+std::vector<std::uint32_t> small_divisors_by_trial(std::uint32_t n);
+
 // Every (d, n / d) with 2 <= d <= n / d, in increasing order of d: each
 // factor pair once, the smaller factor first.
-FactorPairs factor_pairs_by_trial(std::uint32_t n);
+PairList factor_pairs_by_trial(std::uint32_t n);
 
 // Every ordered pair (a, n / a) with a >= 2 and n / a >= 2, in increasing a:
 // each factor pair in both orders.
-FactorPairs ordered_factor_pairs_by_trial(std::uint32_t n);
+PairList ordered_factor_pairs_by_trial(std::uint32_t n);
 
 #endif  // ZORKAM_TESTS_TRIAL_DIVISION_H_

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kOutputCapacity = 64 * 1024;
 // One read of a terminal in line mode returns at most one line, which the
 // terminal keeps within 4096 bytes.
 constexpr std::size_t kInputCapacity = 4096;
@@ -25,7 +24,7 @@ struct ConsoleState {
   // The last read met the end of input: a number being read ends there,
   // but a later wait reads again, as a terminal may give more after it.
   bool input_ended;
-  char output[kOutputCapacity + kTextPadding];  // the padding takes block copies' overshoot
+  char output[kConsoleBufferSize + kTextPadding];  // the padding takes block copies' overshoot
   char input[kInputCapacity];
 };
 
@@ -78,8 +77,9 @@ void finish_text() {
 }
 
 // Copies a piece of a text in whole blocks, at least one: most pieces fit
-// in one. Text bytes are padded, and the caller makes sure the buffer has
-// room for the overshoot.
+// in one. A copy of a constant 16 bytes compiles to one load and one store;
+// a memcpy of a variable size would be a call. Text bytes are padded, and
+// the caller makes sure the buffer has room for the overshoot.
 char* copy_piece(char* out, const char* bytes, std::size_t size) {
   std::memcpy(out, bytes, kTextPadding);
   for (std::size_t done = kTextPadding; done < size; done += kTextPadding) {
@@ -98,9 +98,10 @@ const TextForm& chosen_form(const ConsoleText& text) {
 void write_filled(const ConsoleText& text, const std::int32_t* values) {
   const TextForm& form = chosen_form(text);
   const std::size_t longest = form.size + kMostPlaceholders * kLongestDecimal;
-  if (longest > kOutputCapacity - console.output_size) write_held_output();
+  if (longest > kConsoleBufferSize - console.output_size) write_held_output();
   if (console.write_error != 0) return;
   char* out = copy_piece(console.output + console.output_size, form.bytes, form.piece_size[0]);
+  // The second bound is for the analyzer: a text never has more.
   for (int i = 1; i <= form.placeholders && i <= kMostPlaceholders; ++i) {
     out = put_decimal(out, values[i - 1]);
     out = copy_piece(out, form.bytes + form.piece_start[i], form.piece_size[i]);
@@ -158,7 +159,7 @@ std::int32_t number_as_typed(bool negative, std::uint64_t magnitude) {
   return static_cast<std::int32_t>(value);
 }
 
-void report(const char* first, const char* second) {
+void write_failure_line(const char* first, const char* second) {
   const char prefix[] = "zorkam: ";
   std::string_view parts[] = {prefix, first, second, "\n"};
   for (std::string_view part : parts) {
@@ -189,29 +190,23 @@ void console_write(const ConsoleText& text, std::int32_t value) {
 }
 
 void console_write(const ConsoleText& text, std::int32_t first, std::int32_t second) {
-  const ValuePair values{first, second};
-  console_write_each(text, &values, 1);
+  const std::int32_t values[kMostPlaceholders] = {first, second};
+  write_filled(text, values);
 }
 
 void console_write_each(const ConsoleText& text, const ValuePair* values, std::size_t count) {
-  const TextForm& form = chosen_form(text);
-  if (!form.short_pieces) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::int32_t pair[kMostPlaceholders] = {values[i].first, values[i].second};
-      write_filled(text, pair);
-    }
-    return;
-  }
   // The match lines, one for every pair the sweeps report: three short
-  // pieces around two values, each piece copied as one block. As many as
-  // the buffer has room for are filled at a time; at a terminal, one.
+  // pieces around two values, each piece copied as one block, for the
+  // reason copy_piece gives. As many as the buffer has room for are filled
+  // at a time; at a terminal, one.
+  const TextForm& form = chosen_form(text);
   constexpr std::size_t kLongest = 3 * kTextPadding + 2 * kLongestDecimal;
   const char* const piece[] = {form.bytes, form.bytes + form.piece_start[1],
                                form.bytes + form.piece_start[2]};
   for (std::size_t done = 0; done < count;) {
-    if (kLongest > kOutputCapacity - console.output_size) write_held_output();
+    if (kLongest > kConsoleBufferSize - console.output_size) write_held_output();
     if (console.write_error != 0) return;
-    const std::size_t room = (kOutputCapacity - console.output_size) / kLongest;
+    const std::size_t room = (kConsoleBufferSize - console.output_size) / kLongest;
     const std::size_t end = console.mode.immediate ? done + 1 : std::min(count, done + room);
     char* out = console.output + console.output_size;
     for (; done < end; ++done) {
@@ -232,9 +227,9 @@ void console_write_repeated(char c, std::uint64_t count) {
   // A run longer than the room left goes out through the binding's own
   // entry, so that its cost follows the writes, not the count; what is
   // left of it below a buffer's worth is held, and joins the next text.
-  if (count > kOutputCapacity - console.output_size) {
+  if (count > kConsoleBufferSize - console.output_size) {
     write_held_output();
-    const std::uint64_t held = count % kOutputCapacity;
+    const std::uint64_t held = count % kConsoleBufferSize;
     write_repeated_now(c, count - held);
     count = held;
   }
@@ -280,11 +275,11 @@ std::int64_t console_clock_seconds() { return console.io.clock_seconds(console.i
 bool console_close() {
   write_held_output();
   if (console.write_error == 0) return true;
-  report("write error: ", std::strerror(console.write_error));
+  write_failure_line("write error: ", std::strerror(console.write_error));
   return false;
 }
 
 void console_abandon(const char* reason) {
   write_held_output();
-  report(reason, "");
+  write_failure_line(reason, "");
 }

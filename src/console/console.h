@@ -26,6 +26,11 @@
 
 #include "console/console_text.h"
 
+// The output held for files and pipes: at most this many bytes go out in one
+// write, and runs of one character longer than the room left go out through
+// ConsoleIo::write_repeated in multiples of it.
+inline constexpr std::size_t kConsoleBufferSize = 64 * 1024;
+
 // Where the console's bytes come from and go to, and its clock. The calls
 // that move bytes move at most what they are asked to and return how many
 // they moved, 0 at the end of input, or -1 with errno set, as read(2) and
@@ -65,6 +70,7 @@ struct ValuePair {
 
 // Writes `text`, which has two placeholders, once for each of the `count`
 // pairs at `values`, as that many calls of console_write would.
+// REQUIRES: no piece of `text` is longer than kTextPadding.
 void console_write_each(const ConsoleText& text, const ValuePair* values, std::size_t count);
 
 // Writes `count` copies of the ASCII character `c`.

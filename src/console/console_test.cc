@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/standard_console.h"
 #include "dialogue/dialogue_texts.h"
 #include "search/sweep_texts.h"
+#include "tests/console_fake.h"
+#include "tests/expected_texts.h"
 #include "tests/memory_console.h"
+#include "tests/text_conversion.h"
 
 namespace {
 
@@ -19,11 +26,29 @@ constexpr ConsoleMode kPipe{false, false};
 constexpr ConsoleMode kTerminal{true, false};
 constexpr ConsoleMode kUtf8Pipe{false, true};
 
+// A run of one character that outgrows the buffer: most of it goes out
+// through the binding's entry for runs, the rest is held.
+constexpr std::size_t kLongRun = 3 * kConsoleBufferSize + 100;
+
 std::string shift_jis_of(const ConsoleText& text) { return std::string(text.shift_jis.whole()); }
+
+// The text named `name` in the tests' own copy, filled with `values`, as
+// written to a pipe: in Shift_JIS.
+std::string expected_shift_jis(std::string_view name,
+                               std::initializer_list<std::int32_t> values = {}) {
+  return to_shift_jis(expected_text(name, values));
+}
 
 class ConsoleTest : public testing::Test {
  protected:
   void open(ConsoleMode mode = kPipe) { open_memory_console(&memory_, mode); }
+
+  // A fresh console whose reads hand out `reads`, one piece each.
+  void open_reading(const std::vector<std::string>& reads) {
+    memory_ = MemoryConsole{};
+    memory_.reads.assign(reads.begin(), reads.end());
+    open();
+  }
 
   MemoryConsole memory_;
 };
@@ -68,6 +93,7 @@ std::vector<NumberCase> number_cases() {
       // Beyond the range, the nearer end of it.
       {"two to the 32", {"4294967296\n"}, -1, 1},
       {"two to the 64", {"18446744073709551616\n"}, -1, 1},
+      {"just inside the smallest", {"-2147483647"}, -2147483647, 2},
       {"smallest", {"-2147483648"}, INT32_MIN, 2},
       {"one below the smallest", {"-2147483649"}, INT32_MIN, 2},
       {"minus the largest unsigned", {"-4294967295\n"}, INT32_MIN, 1},
@@ -87,9 +113,7 @@ std::vector<NumberCase> number_cases() {
 TEST_F(ConsoleTest, ReadsNumberAsPercentDDoes) {
   for (const NumberCase& c : number_cases()) {
     SCOPED_TRACE(c.name);
-    memory_ = MemoryConsole{};
-    memory_.reads.assign(c.reads.begin(), c.reads.end());
-    open();
+    open_reading(c.reads);
     EXPECT_EQ(console_read_number(), c.number);
     if (c.read_calls != 0) {
       EXPECT_EQ(memory_.read_calls, c.read_calls);
@@ -134,7 +158,9 @@ TEST_F(ConsoleTest, TerminalGetsEveryTextAtOnce) {
   console_write(kSummary, 3);
   console_write_repeated('.', 5);
   console_write(kMatchLine, 2, 6);
-  const std::vector<std::size_t> one_write_per_text = {14, 39 - 2 + 1, 5, 17 - 6 + 2};
+  const std::vector<std::size_t> one_write_per_text = {
+      shift_jis_of(kPrompt).size(), expected_shift_jis("summary", {3}).size(), 5,
+      expected_shift_jis("match_line", {2, 6}).size()};
   EXPECT_EQ(memory_.write_sizes, one_write_per_text);
   EXPECT_TRUE(console_close());
   EXPECT_EQ(memory_.write_sizes.size(), 4u);
@@ -149,7 +175,8 @@ TEST_F(ConsoleTest, PipeHoldsOutputUntilClose) {
   EXPECT_EQ(memory_.write_calls, 0u);
   EXPECT_TRUE(console_close());
   EXPECT_EQ(memory_.write_sizes.size(), 1u);
-  EXPECT_EQ(memory_.output.size(), shift_jis_of(kBanner).size() + 14 + 38 + 5);
+  EXPECT_EQ(memory_.output, shift_jis_of(kBanner) + shift_jis_of(kPrompt) +
+                                expected_shift_jis("summary", {3}) + ".....");
 }
 
 TEST_F(ConsoleTest, PipeWritesWholeBuffersWhenOutputOutgrowsThem) {
@@ -157,13 +184,20 @@ TEST_F(ConsoleTest, PipeWritesWholeBuffersWhenOutputOutgrowsThem) {
   std::string expected;
   for (std::int32_t i = 0; i < 20000; ++i) {
     console_write(kVerboseMatchLine, i, -i);
-    const std::string_view line = kVerboseMatchLine.text.shift_jis.whole();
-    expected += std::string(line.substr(0, line.find('%'))) + std::to_string(i) + " * " +
-                std::to_string(-i) + "\n";
+    expected += expected_shift_jis("verbose_match_line", {i, -i});
   }
   EXPECT_TRUE(console_close());
   EXPECT_EQ(memory_.output, expected);
-  EXPECT_LE(memory_.write_sizes.size(), expected.size() / 60000 + 1);
+  // Every write but the last takes a buffer that had no room left for the
+  // longest line the text can make, with some slack.
+  const std::size_t longest_line =
+      expected_shift_jis("verbose_match_line", {INT32_MIN, INT32_MIN}).size();
+  ASSERT_GE(memory_.write_sizes.size(), 2u);
+  for (std::size_t i = 0; i + 1 < memory_.write_sizes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(memory_.write_sizes[i], kConsoleBufferSize);
+    EXPECT_GT(memory_.write_sizes[i], kConsoleBufferSize - 2 * longest_line);
+  }
 }
 
 TEST_F(ConsoleTest, OpenDropsWhatAnEarlierUseHeld) {
@@ -186,25 +220,19 @@ TEST_F(ConsoleTest, FillsPlaceholdersWithSignedDecimals) {
   const std::int32_t values[] = {0,   7,     9,         10,         99,        100,
                                  101, 12345, 999999999, 1000000000, INT32_MAX, -1,
                                  -9,  -10,   -100,      -12345,     INT32_MIN, INT32_MIN + 1};
-  const TextForm& shift_jis_line = kPrimeLine.text.shift_jis;
-  const std::string shift_jis_tail(shift_jis_line.whole().substr(shift_jis_line.piece_start[1]));
   for (std::int32_t value : values) {
     SCOPED_TRACE(value);
-    const std::string decimal = std::to_string(value);
-
-    memory_ = MemoryConsole{};
-    open(kUtf8Pipe);
-    console_write(kPrimeLine, value);
-    console_write(kMatchLine, value, -(value / 2));
-    EXPECT_TRUE(console_close());
-    EXPECT_EQ(memory_.output, decimal + "は素数です。\n該当：" + decimal + " × " +
-                                  std::to_string(-(value / 2)) + "\n");
-
-    memory_ = MemoryConsole{};
-    open(kPipe);
-    console_write(kPrimeLine, value);
-    EXPECT_TRUE(console_close());
-    EXPECT_EQ(memory_.output, decimal + shift_jis_tail);
+    const std::string expected =
+        expected_text("prime_line", {value}) + expected_text("match_line", {value, -(value / 2)});
+    for (ConsoleMode mode : {kUtf8Pipe, kPipe}) {
+      SCOPED_TRACE(mode.utf8 ? "UTF-8" : "Shift_JIS");
+      memory_ = MemoryConsole{};
+      open(mode);
+      console_write(kPrimeLine, value);
+      console_write(kMatchLine, value, -(value / 2));
+      EXPECT_TRUE(console_close());
+      EXPECT_EQ(memory_.output, mode.utf8 ? expected : to_shift_jis(expected));
+    }
   }
 }
 
@@ -214,7 +242,9 @@ TEST_F(ConsoleTest, PlaceholdersWithoutValueShowZero) {
   console_write(kMatchLine, 5);
   console_write(kSummary);
   EXPECT_TRUE(console_close());
-  EXPECT_EQ(memory_.output, "該当：0 × 0\n該当：5 × 0\n\n＝解析終了＝\n0個の該当がありました。\n");
+  EXPECT_EQ(memory_.output, expected_text("match_line", {0, 0}) +
+                                expected_text("match_line", {5, 0}) +
+                                expected_text("summary", {0}));
 }
 
 TEST_F(ConsoleTest, LimitsFillBothPlaceholders) {
@@ -222,25 +252,22 @@ TEST_F(ConsoleTest, LimitsFillBothPlaceholders) {
   console_write(kMatchLine, INT32_MIN, INT32_MAX);
   console_write(kElapsedLine, 0);
   EXPECT_TRUE(console_close());
-  EXPECT_EQ(memory_.output, "該当：-2147483648 × 2147483647\n解析時間：0秒\n");
+  EXPECT_EQ(memory_.output, expected_text("match_line", {INT32_MIN, INT32_MAX}) +
+                                expected_text("elapsed_line", {0}));
 }
 
 TEST_F(ConsoleTest, WritesEachLineOfPairs) {
-  // Values that fit an eight-digit field and values that do not, mixed, so
-  // that each kind of line follows each other within one buffer.
+  // Values of one, two and three groups of four digits, and signs, mixed,
+  // so that each kind of line follows each other within one buffer.
   const ValuePair values[] = {{2, 6},         {0, 0},         {99999999, 100000000},  {7, 12345678},
                               {-1, 5},        {10000, 99999}, {INT32_MIN, INT32_MAX}, {1, 1},
                               {123456789, 3}, {59092, 59093}, {1000, 10000000}};
   for (ConsoleMode mode : {kPipe, kUtf8Pipe, kTerminal}) {
     SCOPED_TRACE(testing::Message() << "utf8 " << mode.utf8 << ", immediate " << mode.immediate);
-    const TextForm& form = mode.utf8 ? kMatchLine.text.utf8 : kMatchLine.text.shift_jis;
-    const auto piece = [&form](int i) {
-      return std::string(form.whole().substr(form.piece_start[i], form.piece_size[i]));
-    };
     std::string expected;
     for (const ValuePair& pair : values) {
-      expected +=
-          piece(0) + std::to_string(pair.first) + piece(1) + std::to_string(pair.second) + piece(2);
+      const std::string line = expected_text("match_line", {pair.first, pair.second});
+      expected += mode.utf8 ? line : to_shift_jis(line);
     }
     memory_ = MemoryConsole{};
     open(mode);
@@ -257,8 +284,14 @@ struct RepeatCase {
 
 TEST_F(ConsoleTest, WritesExactlyTheCountOfRepeatedCharacters) {
   const RepeatCase cases[] = {
-      {'.', 0},     {'.', 1},     {'.', 65535},     {'.', 65536},
-      {'.', 65537}, {'x', 70000}, {'.', 3 * 65536}, {'.', 5 * 1048576 + 3},
+      {'.', 0},
+      {'.', 1},
+      {'.', kConsoleBufferSize - 1},
+      {'.', kConsoleBufferSize},
+      {'.', kConsoleBufferSize + 1},
+      {'x', kLongRun},
+      {'.', 3 * kConsoleBufferSize},
+      {'.', 5 * 1048576 + 3},
   };
   for (ConsoleMode mode : {kPipe, kTerminal}) {
     for (const RepeatCase& c : cases) {
@@ -274,32 +307,86 @@ TEST_F(ConsoleTest, WritesExactlyTheCountOfRepeatedCharacters) {
                                     std::string(static_cast<std::size_t>(c.count), c.c) +
                                     shift_jis_of(kWaitLine));
       // The run goes out in large writes, not one per character.
-      EXPECT_LE(memory_.write_calls, c.count / 65536 + 4);
+      EXPECT_LE(memory_.write_calls, c.count / kConsoleBufferSize + 4);
     }
   }
 }
 
 // Tests of the final wait and the input read ahead follow.
 
-TEST_F(ConsoleTest, WaitReadsAgainAfterEndOfInputMetReadingTheNumber) {
-  memory_.reads = {"12", "", "x\n"};
-  open();
-  EXPECT_EQ(console_read_number(), 12);
-  console_drop_read_ahead();
-  EXPECT_EQ(memory_.read_calls, 2u);
-  console_wait_for_line();
-  EXPECT_EQ(memory_.read_calls, 3u);
-  EXPECT_TRUE(memory_.reads.empty());
+struct WaitCase {
+  const char* name;
+  std::vector<std::string> reads;
+  std::optional<std::int32_t> number;  // read before the wait; nothing: none is read
+  bool drop_read_ahead;                // between the number and the wait, as the dialogue does
+  std::size_t read_calls_before_wait;
+  std::size_t read_calls;  // after the wait
+  std::vector<std::string> reads_left;
+  std::optional<std::int32_t> next_number;  // read after the wait, when given
+};
+
+std::vector<WaitCase> wait_cases() {
+  return {
+      {"wait reads again after the end of input met reading the number",
+       {"12", "", "x\n"},
+       12,
+       true,
+       2,
+       3,
+       {},
+       std::nullopt},
+      {"line end after the number does not end the wait",
+       {"12\n", "\n"},
+       12,
+       true,
+       1,
+       2,
+       {},
+       std::nullopt},
+      {"line typed during the sweep ends the wait",
+       {"12 and more\n", "typed ahead\n", "later\n"},
+       12,
+       true,
+       1,
+       2,
+       {"later\n"},
+       std::nullopt},
+      {"wait takes in the whole read that ends it",
+       {"1\n", "abc 9\n", "7\n"},
+       1,
+       true,
+       1,
+       2,
+       {"7\n"},
+       7},
+      {"wait uses input still held without reading",  // " x\n" is held
+       {"1 x\n", "7\n"},
+       1,
+       false,
+       1,
+       1,
+       {"7\n"},
+       7},
+      {"wait at the end of input returns at once", {}, std::nullopt, false, 0, 1, {}, std::nullopt},
+  };
 }
 
-TEST_F(ConsoleTest, LineEndAfterTheNumberDoesNotEndTheWait) {
-  memory_.reads = {"12\n", "\n"};
-  open();
-  EXPECT_EQ(console_read_number(), 12);
-  console_drop_read_ahead();
-  console_wait_for_line();
-  EXPECT_EQ(memory_.read_calls, 2u);
-  EXPECT_TRUE(memory_.reads.empty());
+TEST_F(ConsoleTest, WaitForLineTakesOneReadAtMost) {
+  for (const WaitCase& c : wait_cases()) {
+    SCOPED_TRACE(c.name);
+    open_reading(c.reads);
+    if (c.number) {
+      EXPECT_EQ(console_read_number(), *c.number);
+    }
+    if (c.drop_read_ahead) console_drop_read_ahead();
+    EXPECT_EQ(memory_.read_calls, c.read_calls_before_wait);
+    console_wait_for_line();
+    EXPECT_EQ(memory_.read_calls, c.read_calls);
+    EXPECT_EQ(std::vector<std::string>(memory_.reads.begin(), memory_.reads.end()), c.reads_left);
+    if (c.next_number) {
+      EXPECT_EQ(console_read_number(), *c.next_number);
+    }
+  }
 }
 
 TEST_F(ConsoleTest, DropTakesOnlyWhatWasReadAhead) {
@@ -316,41 +403,6 @@ TEST_F(ConsoleTest, DropTakesOnlyWhatWasReadAhead) {
   EXPECT_EQ(console_read_number(), 34);  // without the drop, the rest is there
 }
 
-TEST_F(ConsoleTest, LineTypedDuringTheSweepEndsTheWait) {
-  memory_.reads = {"12 and more\n", "typed ahead\n", "later\n"};
-  open();
-  EXPECT_EQ(console_read_number(), 12);
-  console_drop_read_ahead();
-  console_wait_for_line();
-  EXPECT_EQ(memory_.read_calls, 2u);
-  ASSERT_EQ(memory_.reads.size(), 1u);
-  EXPECT_EQ(memory_.reads.front(), "later\n");
-}
-
-TEST_F(ConsoleTest, WaitTakesInTheWholeReadThatEndsIt) {
-  memory_.reads = {"1\n", "abc 9\n", "7\n"};
-  open();
-  EXPECT_EQ(console_read_number(), 1);
-  console_drop_read_ahead();
-  console_wait_for_line();
-  EXPECT_EQ(console_read_number(), 7);
-}
-
-TEST_F(ConsoleTest, WaitUsesInputStillHeldWithoutReading) {
-  memory_.reads = {"1 x\n", "7\n"};
-  open();
-  EXPECT_EQ(console_read_number(), 1);
-  console_wait_for_line();  // " x\n" is held: no read
-  EXPECT_EQ(memory_.read_calls, 1u);
-  EXPECT_EQ(console_read_number(), 7);
-}
-
-TEST_F(ConsoleTest, WaitAtTheEndOfInputReturnsAtOnce) {
-  open();
-  console_wait_for_line();
-  EXPECT_EQ(memory_.read_calls, 1u);
-}
-
 // Tests of interrupted, short and failing calls follow.
 
 TEST_F(ConsoleTest, InterruptedReadsAndWritesAreRetried) {
@@ -363,15 +415,14 @@ TEST_F(ConsoleTest, InterruptedReadsAndWritesAreRetried) {
     console_write(kPrompt);
     EXPECT_EQ(console_read_number(), 42);
     console_write(kSummary, 1);
-    console_write_repeated('.', 200000);
+    console_write_repeated('.', kLongRun);
     console_drop_read_ahead();
     console_wait_for_line();
     EXPECT_TRUE(console_close());
     EXPECT_EQ(memory_.read_calls, 3u);
     EXPECT_TRUE(memory_.reads.empty());
-    std::string summary(kSummary.text.shift_jis.whole());
-    summary.replace(summary.find("%d"), 2, "1");
-    EXPECT_EQ(memory_.output, shift_jis_of(kPrompt) + summary + std::string(200000, '.'));
+    EXPECT_EQ(memory_.output,
+              shift_jis_of(kPrompt) + expected_shift_jis("summary", {1}) + dots(kLongRun));
     EXPECT_EQ(memory_.diagnostic, "");
   }
 }
@@ -381,13 +432,13 @@ TEST_F(ConsoleTest, ShortWritesAreContinued) {
   open(kTerminal);
   console_write(kBanner);
   console_write(kMatchLine, -2147483647 - 1, 2147483647);
-  console_write_repeated('.', 70000);
+  console_write_repeated('.', kLongRun);
   EXPECT_TRUE(console_close());
   MemoryConsole whole;
   open_memory_console(&whole, kTerminal);
   console_write(kBanner);
   console_write(kMatchLine, -2147483647 - 1, 2147483647);
-  console_write_repeated('.', 70000);
+  console_write_repeated('.', kLongRun);
   EXPECT_TRUE(console_close());
   EXPECT_EQ(memory_.output, whole.output);
   for (std::size_t size : memory_.write_sizes) EXPECT_LE(size, 3u);
@@ -398,18 +449,18 @@ TEST_F(ConsoleTest, FailedWriteStopsOutputAndFailsTheClose) {
   memory_.writes_before_failure = 1;
   open(kPipe);
   console_write(kPrompt);
-  console_write_repeated('.', 3 * 1048576);  // the prompt goes out, then a run fails
+  console_write_repeated('.', kLongRun);  // the prompt goes out, then a run fails
   EXPECT_TRUE(console_has_failed());
   console_write(kWaitLine);
-  console_write_repeated('.', 1048576);
+  console_write_repeated('.', kLongRun);
   EXPECT_FALSE(console_close());
   EXPECT_EQ(memory_.write_calls, 2u);  // nothing is tried after the failure
   EXPECT_EQ(memory_.output, shift_jis_of(kPrompt));
   EXPECT_EQ(memory_.diagnostic, "zorkam: write error: No space left on device\n");
 }
 
-// Nobody sees a prompt whose write failed: the console reads no answer to
-// it and the wait does not wait, as at the end of input.
+// A prompt whose write failed was never seen: the console reads no answer
+// to it and the wait does not wait, as at the end of input.
 TEST_F(ConsoleTest, NoInputIsReadAfterOutputFailed) {
   memory_.write_errno = EBADF;
   memory_.reads = {"12\n", "\n"};
@@ -471,7 +522,7 @@ TEST_F(ConsoleTest, WriteThatTakesNothingFailsTheRun) {
     memory_.writes_before_failure = 1;
     open(mode);
     console_write(kPrompt);
-    console_write_repeated('.', 200000);
+    console_write_repeated('.', kLongRun);
     console_write(kWaitLine);
     EXPECT_FALSE(console_close());
     EXPECT_EQ(memory_.output, shift_jis_of(kPrompt));
@@ -489,10 +540,6 @@ std::ptrdiff_t write_repeated_standard_error(void*, char c, std::uint64_t count)
   const std::string run(static_cast<std::size_t>(count), c);
   return write_standard_error(nullptr, run.data(), run.size());
 }
-
-std::ptrdiff_t read_nothing(void*, char*, std::size_t) { return 0; }
-
-std::int64_t clock_at_zero(void*) { return 0; }
 
 TEST(ConsoleDeathTest, AbandonedRunWritesHeldOutputAndReasonThenExitsWithOne) {
   EXPECT_EXIT(

@@ -10,7 +10,7 @@
 
 namespace {
 
-// 1 is no prime, although no pair multiplies out to it.
+// 1 is not a prime, although no pair multiplies out to it.
 bool is_declared_prime(std::int32_t number, std::int32_t count) {
   return count == 0 && number != 1;
 }

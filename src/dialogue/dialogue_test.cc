@@ -17,20 +17,9 @@ namespace {
 
 // The lines a reader sees, in UTF-8, from the tests' own copy of the texts.
 std::string match(std::int32_t a, std::int32_t b) { return expected_text("match_line", {a, b}); }
-std::string verbose_match(std::int32_t a, std::int32_t b) {
-  return expected_text("verbose_match_line", {a, b});
-}
 std::string elapsed(std::int32_t seconds = 0) { return expected_text("elapsed_line", {seconds}); }
 std::string summary(std::int32_t count) { return expected_text("summary", {count}); }
 std::string prime(std::int32_t number) { return expected_text("prime_line", {number}); }
-std::string dots(std::size_t count) { return std::string(count, '.'); }
-
-std::string before_number() { return expected_text("banner") + expected_text("prompt"); }
-
-// The whole dialogue, in UTF-8, around what the sweep and summary wrote.
-std::string dialogue_around(const std::string& middle) {
-  return before_number() + expected_text("wait_line") + middle + expected_text("closing_text");
-}
 
 std::string in_mode(std::string_view utf8, ConsoleMode mode) {
   return mode.utf8 ? std::string(utf8) : to_shift_jis(utf8);
@@ -79,10 +68,7 @@ std::string pairs_of_largest() {
   return lines;
 }
 
-std::string verbose_twelve() {
-  return dots(33) + verbose_match(2, 6) + dots(11) + verbose_match(3, 4) + dots(12) +
-         verbose_match(4, 3) + dots(25) + verbose_match(6, 2) + dots(88) + elapsed() + summary(4);
-}
+std::string verbose_twelve() { return expected_verbose_twelve() + elapsed() + summary(4); }
 
 std::vector<DialogueCase> dialogue_cases() {
   const std::string twelve = match(2, 6) + match(3, 4) + elapsed() + summary(2);
@@ -131,7 +117,7 @@ TEST(Dialogue, WritesTheWholeDialogueExactly) {
       SCOPED_TRACE(testing::Message() << c.name << (mode.utf8 ? ", UTF-8" : ", Shift_JIS"));
       DialogueRun r = run(c.arguments, c.line, mode);
       EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.memory.output, in_mode(dialogue_around(c.middle), mode));
+      EXPECT_EQ(r.memory.output, in_mode(expected_dialogue_around(c.middle), mode));
       EXPECT_EQ(r.memory.diagnostic, "");
     }
   }
@@ -147,7 +133,7 @@ TEST(Dialogue, ElapsedLineShowsTheClocksSeconds) {
     const DialogueRun r = run({}, "12\n", ConsoleMode{false, true}, std::move(slow));
     const auto seconds = static_cast<std::int32_t>(step);
     EXPECT_EQ(r.memory.output,
-              dialogue_around(match(2, 6) + match(3, 4) + elapsed(seconds) + summary(2)));
+              expected_dialogue_around(match(2, 6) + match(3, 4) + elapsed(seconds) + summary(2)));
   }
 }
 
@@ -172,8 +158,8 @@ TEST(Dialogue, ReadsTheNumberThenWaitsForALineOfItsOwn) {
     EXPECT_EQ(r.memory.read_calls, 2u);
     EXPECT_TRUE(r.memory.reads.empty());
     // The first read comes after the prompt, the second after the closing text.
-    const std::vector<std::size_t> output_at_read = {in_mode(before_number(), mode).size(),
-                                                     r.memory.output.size()};
+    const std::vector<std::size_t> output_at_read = {
+        in_mode(expected_banner_and_prompt(), mode).size(), r.memory.output.size()};
     EXPECT_EQ(r.memory.output_at_read, output_at_read);
   }
 }
@@ -197,7 +183,7 @@ TEST(Dialogue, InterruptionsAndShortWritesLeaveTheOutputAlone) {
     faulty.most_bytes_per_write = 5;
     const DialogueRun r = run({"-s"}, "12\n", mode, std::move(faulty));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.memory.output, in_mode(dialogue_around(verbose_twelve()), mode));
+    EXPECT_EQ(r.memory.output, in_mode(expected_dialogue_around(verbose_twelve()), mode));
     EXPECT_EQ(r.memory.read_calls, 2u);
   }
 }

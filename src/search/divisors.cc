@@ -124,7 +124,7 @@ std::uint32_t divisor_near_root(std::uint32_t n) {
 }
 
 // A divisor of the odd composite n strictly between 1 and n.
-std::uint32_t split(std::uint32_t n) {
+std::uint32_t proper_divisor(std::uint32_t n) {
   const std::uint32_t near_root = divisor_near_root(n);
   if (near_root != 0) return near_root;
   for (std::uint32_t c = 1;; ++c) {
@@ -154,7 +154,8 @@ std::uint32_t divide_out_small_primes(std::uint32_t n, Factorisation* f) {
   return n;
 }
 
-// Factors a cofactor with no prime factor below 101.
+// Factors the cofactor that divide_out_small_primes leaves: 1, a prime, or
+// a number with no prime factor below 101, which below 101^2 is a prime too.
 void factor_large_part(std::uint32_t n, Factorisation* f) {
   std::uint32_t pending[2 * kMostPrimeFactors];
   std::size_t pending_count = 0;
@@ -165,7 +166,7 @@ void factor_large_part(std::uint32_t n, Factorisation* f) {
       add_prime(f, m, 1);
       continue;
     }
-    const std::uint32_t divisor = split(m);
+    const std::uint32_t divisor = proper_divisor(m);
     pending[pending_count++] = divisor;
     pending[pending_count++] = m / divisor;
   }
@@ -173,12 +174,7 @@ void factor_large_part(std::uint32_t n, Factorisation* f) {
 
 Factorisation factorise(std::uint32_t n) {
   Factorisation f{};
-  const std::uint32_t rest = divide_out_small_primes(n, &f);
-  if (rest > 1 && rest < kTrialLimitSquared) {
-    add_prime(&f, rest, 1);
-  } else {
-    factor_large_part(rest, &f);
-  }
+  factor_large_part(divide_out_small_primes(n, &f), &f);
   return f;
 }
 
@@ -231,35 +227,31 @@ std::size_t list_small_divisors(std::uint32_t n, std::uint32_t* divisors) {
   const Factorisation f = factorise(n);
   const std::uint32_t limit = square_root_floor(n);
   // Each prime power p^e widens the sorted list D to the union of D * p^k
-  // for k = 0..e, merged one layer at a time so that it stays sorted and
-  // dropping what passes the square root. The lists take turns in three
-  // buffers: D, the last layer, and the next.
+  // for k = 0..e: D * p^k is merged into the union so far for each k in
+  // turn, so that it stays sorted, dropping what passes the square root.
+  // The lists take turns in three buffers: D, the union merged so far, and
+  // the next union.
   std::uint32_t buffers[3][kMostSmallDivisors + 1];
-  int base = 0;
+  int divisors_so_far = 0;
   std::size_t count = 1;
-  buffers[base][0] = 1;
-  buffers[base][1] = kEndOfRun;
+  buffers[divisors_so_far][0] = 1;
+  buffers[divisors_so_far][1] = kEndOfRun;
   for (std::size_t i = 0; i < f.count; ++i) {
     const std::uint32_t p = f.powers[i].prime;
-    const std::size_t base_count = count;
-    int layer = base;
+    const std::size_t so_far_count = count;
+    int merged = divisors_so_far;
     std::uint64_t scale = p;
     for (std::uint32_t k = 0; k < f.powers[i].exponent && scale <= limit; ++k, scale *= p) {
-      const int next = layer == base ? (base + 1) % 3 : 3 - base - layer;
-      count = merge_scaled(buffers[layer], count, buffers[base], base_count, scale, limit,
-                           buffers[next]);
-      layer = next;
+      // The buffer that is neither D nor the union (the three indices sum
+      // to 3); for k = 0 the union is D itself, and either other will do.
+      const int next =
+          merged == divisors_so_far ? (divisors_so_far + 1) % 3 : 3 - divisors_so_far - merged;
+      count = merge_scaled(buffers[merged], count, buffers[divisors_so_far], so_far_count, scale,
+                           limit, buffers[next]);
+      merged = next;
     }
-    base = layer;
+    divisors_so_far = merged;
   }
-  std::copy(buffers[base], buffers[base] + count, divisors);
-  return count;
-}
-
-std::size_t list_divisors(std::uint32_t n, std::uint32_t* divisors) {
-  const std::size_t small = list_small_divisors(n, divisors);
-  const bool square = std::uint64_t{divisors[small - 1]} * divisors[small - 1] == n;
-  std::size_t count = small;
-  for (std::size_t i = square ? small - 1 : small; i-- > 0;) divisors[count++] = n / divisors[i];
+  std::copy(buffers[divisors_so_far], buffers[divisors_so_far] + count, divisors);
   return count;
 }

@@ -22,9 +22,4 @@ bool is_prime(std::uint32_t n);
 // REQUIRES: `divisors` has room for kMostSmallDivisors values.
 std::size_t list_small_divisors(std::uint32_t n, std::uint32_t* divisors);
 
-// Writes every divisor of n (n >= 1) to `divisors` in increasing order and
-// returns how many there are.
-// REQUIRES: `divisors` has room for kMostDivisors values.
-std::size_t list_divisors(std::uint32_t n, std::uint32_t* divisors);
-
 #endif  // ZORKAM_SEARCH_DIVISORS_H_

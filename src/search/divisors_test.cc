@@ -10,25 +10,26 @@
 
 namespace {
 
-// The divisors as list_divisors gives them, into a buffer of exactly the
-// promised size so that the sanitizers catch a write past it.
-std::vector<std::uint32_t> listed_divisors(std::uint32_t n) {
-  std::vector<std::uint32_t> buffer(kMostDivisors);
-  const std::size_t count = list_divisors(n, buffer.data());
-  EXPECT_LE(count, kMostDivisors) << n;
+// The divisors up to the square root as list_small_divisors gives them, into
+// a buffer of exactly the promised size so that the sanitizers catch a write
+// past it.
+std::vector<std::uint32_t> listed_small_divisors(std::uint32_t n) {
+  std::vector<std::uint32_t> buffer(kMostSmallDivisors);
+  const std::size_t count = list_small_divisors(n, buffer.data());
+  EXPECT_LE(count, kMostSmallDivisors) << n;
   buffer.resize(count);
   return buffer;
 }
 
 void expect_divisors_by_trial(std::uint32_t n) {
-  EXPECT_EQ(divisors_by_trial(n), listed_divisors(n)) << "n = " << n;
+  EXPECT_EQ(small_divisors_by_trial(n), listed_small_divisors(n)) << "n = " << n;
 }
 
-TEST(Divisors, ListsTheDivisorsOfEverySmallNumber) {
+TEST(Divisors, ListsTheSmallDivisorsOfEverySmallNumber) {
   for (std::uint32_t n = 1; n <= 20000; ++n) expect_divisors_by_trial(n);
 }
 
-TEST(Divisors, ListsTheDivisorsOfRandomNumbers) {
+TEST(Divisors, ListsTheSmallDivisorsOfRandomNumbers) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::uint32_t> any;
   for (int i = 0; i < 400; ++i) expect_divisors_by_trial(any(random));
@@ -36,7 +37,7 @@ TEST(Divisors, ListsTheDivisorsOfRandomNumbers) {
 
 // Numbers whose prime factors all lie above the primes removed by trial
 // division, so that the factorisation has to split them.
-TEST(Divisors, ListsTheDivisorsOfNumbersWithOnlyLargePrimeFactors) {
+TEST(Divisors, ListsTheSmallDivisorsOfNumbersWithOnlyLargePrimeFactors) {
   const std::vector<std::uint32_t>& primes = primes_below_65536();
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(25, primes.size() - 1);  // primes[25] = 101
@@ -53,18 +54,16 @@ TEST(Divisors, ListsTheDivisorsOfNumbersWithOnlyLargePrimeFactors) {
   for (std::size_t i = primes.size() - 40; i < primes.size(); ++i) {
     for (std::size_t j = i; j < primes.size(); ++j) {
       const std::uint32_t p = primes[i], q = primes[j];
-      const std::vector<std::uint32_t> expected = p == q
-                                                      ? std::vector<std::uint32_t>{1, p, p * p}
-                                                      : std::vector<std::uint32_t>{1, p, q, p * q};
-      EXPECT_EQ(expected, listed_divisors(p * q)) << p << " * " << q;
+      EXPECT_EQ((std::vector<std::uint32_t>{1, p}), listed_small_divisors(p * q))
+          << p << " * " << q;
     }
   }
 }
 
-TEST(Divisors, ListsTheDivisorsOfHardNumbers) {
+TEST(Divisors, ListsTheSmallDivisorsOfHardNumbers) {
   struct Case {
     std::uint32_t n;
-    std::size_t divisor_count;
+    std::size_t divisor_count;  // all of them; half, rounded up, are at most the root
   };
   const Case cases[] = {
       {1u, 1},
@@ -92,11 +91,11 @@ TEST(Divisors, ListsTheDivisorsOfHardNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    const std::vector<std::uint32_t> listed = listed_divisors(c.n);
-    EXPECT_EQ(divisors_by_trial(c.n), listed);
-    EXPECT_EQ(c.divisor_count, listed.size());
+    const std::vector<std::uint32_t> listed = listed_small_divisors(c.n);
+    EXPECT_EQ(small_divisors_by_trial(c.n), listed);
+    EXPECT_EQ((c.divisor_count + 1) / 2, listed.size());
   }
-  EXPECT_EQ(kMostDivisors, listed_divisors(3491888400u).size());
+  EXPECT_EQ(kMostSmallDivisors, listed_small_divisors(3491888400u).size());
 }
 
 TEST(Divisors, IsPrimeAgreesWithASieve) {

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "console/standard_console.h"
-#include "tests/register_walk.h"
+#include "tests/recorded_pairs.h"
 
 namespace {
-
-using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
 // Every obtain and release of a node, in order, as the heap sees them.
 struct HeapEvent {
@@ -48,7 +46,7 @@ std::vector<PairNode*> chain_nodes() {
 }
 
 // The recorded pairs, in chain order, once every link is checked.
-std::vector<Pair> checked_recorded_pairs() {
+PairList checked_recorded_pairs() {
   chain_nodes();
   return recorded_pairs();
 }
@@ -104,7 +102,7 @@ TEST_F(FoundPairsTest, EmptyRegisterNeverFindsAMirror) {
 
 TEST_F(FoundPairsTest, MirrorTestLooksForTheSwappedPair) {
   struct Case {
-    std::vector<Pair> recorded;
+    PairList recorded;
     std::uint32_t x, y;
     int expected;
   };
@@ -178,7 +176,7 @@ TEST_F(FoundPairsTest, CloseGivesBackTheTailFirstAndTheHeadLast) {
 
 TEST_F(FoundPairsTest, RecordAllAppendsAsRepeatedRecordsDo) {
   const FactorPair batch[] = {{2, 6}, {3, 4}, {4, 3}, {3, 4}, {0, 0}, {4294967295u, 1}};
-  const std::vector<Pair> earlier = {{9, 9}, {1, 2}};
+  const PairList earlier = {{9, 9}, {1, 2}};
   for (std::size_t count = 0; count <= std::size(batch); ++count) {
     for (const bool with_earlier : {false, true}) {
       SCOPED_TRACE(::testing::Message() << count << " pairs, earlier " << with_earlier);
@@ -187,7 +185,7 @@ TEST_F(FoundPairsTest, RecordAllAppendsAsRepeatedRecordsDo) {
       if (with_earlier) {
         for (const Pair& pair : earlier) register_record(pair.first, pair.second);
       }
-      std::vector<Pair> expected = checked_recorded_pairs();
+      PairList expected = checked_recorded_pairs();
       for (std::size_t i = 0; i < count; ++i)
         expected.emplace_back(batch[i].first, batch[i].second);
 

@@ -1,7 +1,6 @@
 #include "search/sweep.h"
 
 #include <cstddef>
-#include <type_traits>
 
 #include "console/console.h"
 #include "search/divisors.h"
@@ -10,7 +9,7 @@
 
 namespace {
 
-// Where the walk starts, and the number it walks for.
+// Where the walk starts, and the number it searches.
 struct Walk {
   std::uint32_t n;
   std::uint32_t first_start;
@@ -28,20 +27,18 @@ bool walk_meets(const Walk& walk, std::uint32_t a, std::uint32_t b) {
   return a != walk.first_start || b >= walk.second_start;
 }
 
-// Tells a visit whether the pair's first factor is at most its second, as
-// it is up to the square root: there the walk cannot have met its mirror.
-using UpToRoot = std::true_type;
-using PastRoot = std::false_type;
-
-// Calls visit(pair, UpToRoot or PastRoot) for each match of the walk, in the
-// order the walk meets them, until visit returns false. A match in row a
-// sits at b = n / a, so the matches follow the divisors of n in increasing
-// order: the small ones, then n over each of them from the largest down.
+// Calls visit(pair, up_to_root) for each match of the walk, in the order the
+// walk meets them, until visit returns false; up_to_root is true while the
+// first factor is at most the second, where the walk cannot have met the
+// pair's mirror. A match in row a sits at b = n / a, so the matches follow
+// the divisors of n in increasing order: the small ones, then n over each
+// of them from the largest down. Each call passes up_to_root as a literal,
+// so that the compiler drops the mirror test where it cannot hold.
 template <typename Visit>
 void for_each_match(const Walk& walk, Visit visit) {
   if (walk.n == 0) {
     // Only the step (0, 0) can match, in the row a = 0 that n bounds.
-    if (walk.first_start == 0 && walk.second_start == 0) visit(FactorPair{0, 0}, UpToRoot{});
+    if (walk.first_start == 0 && walk.second_start == 0) visit(FactorPair{0, 0}, true);
     return;
   }
   std::uint32_t small[kMostSmallDivisors];
@@ -55,13 +52,13 @@ void for_each_match(const Walk& walk, Visit visit) {
     ++first_met;
   }
   for (std::size_t i = first_met; i < small_count; ++i) {
-    if (!visit(FactorPair{small[i], walk.n / small[i]}, UpToRoot{})) return;
+    if (!visit(FactorPair{small[i], walk.n / small[i]}, true)) return;
   }
   const std::uint64_t largest_small = small[small_count - 1];
   const bool square = largest_small * largest_small == walk.n;
   for (std::size_t i = square ? small_count - 1 : small_count; i-- > 0;) {
     const FactorPair pair{walk.n / small[i], small[i]};
-    if (walk_meets(walk, pair.first, pair.second) && !visit(pair, PastRoot{})) return;
+    if (walk_meets(walk, pair.first, pair.second) && !visit(pair, false)) return;
   }
 }
 
@@ -75,23 +72,23 @@ void write_elapsed_line(std::int64_t start_seconds) {
   console_write(kElapsedLine, static_cast<std::int32_t>(console_clock_seconds() - start_seconds));
 }
 
-// A place in the walk: the step (row, column) that comes next.
+// A place in the walk: the step (a, b) that comes next, in row a.
 struct StepPosition {
-  std::uint64_t row;
-  std::uint64_t column;
+  std::uint64_t a;
+  std::uint64_t b;
 };
 
 // Writes one dot for every step from `from` up to, not including, `to`.
 void write_dots_between(std::uint32_t n, StepPosition from, StepPosition to) {
   const std::uint64_t row_length = static_cast<std::uint64_t>(n) + 1;
-  if (from.row == to.row) {
-    console_write_repeated(kProgressDot, to.column - from.column);
+  if (from.a == to.a) {
+    console_write_repeated(kProgressDot, to.b - from.b);
     return;
   }
   // Split so that no count needs more than 64 bits.
-  console_write_repeated(kProgressDot, row_length - from.column);
-  console_write_repeated(kProgressDot, (to.row - from.row - 1) * row_length);
-  console_write_repeated(kProgressDot, to.column);
+  console_write_repeated(kProgressDot, row_length - from.b);
+  console_write_repeated(kProgressDot, (to.a - from.a - 1) * row_length);
+  console_write_repeated(kProgressDot, to.b);
 }
 
 // The first step of the walk; a first row that starts past n has no step.
@@ -113,7 +110,7 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
   std::size_t met_count = 0;
   ValuePair lines[kMostDivisors];
   std::size_t reported = 0;
-  for_each_match(walk, [&](const FactorPair& pair, auto up_to_root) {
+  for_each_match(walk, [&](const FactorPair& pair, bool up_to_root) {
     met[met_count++] = pair;
     const bool mirror = (!up_to_root && mirror_met_earlier(walk, pair)) ||
                         (recorded_before && register_has_mirror(pair.first, pair.second) != 0);
@@ -132,7 +129,7 @@ std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint
   const Walk walk{n, first_start, second_start};
   FactorPair matches[kMostDivisors];
   std::size_t match_count = 0;
-  for_each_match(walk, [&](const FactorPair& pair, auto /*up_to_root*/) {
+  for_each_match(walk, [&](const FactorPair& pair, bool /*up_to_root*/) {
     matches[match_count++] = pair;
     return true;
   });
@@ -145,7 +142,7 @@ std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint
   }
   // The walk always ends after the row a = n.
   const StepPosition end{static_cast<std::uint64_t>(n) + 1, 0};
-  if (next.row < end.row) write_dots_between(n, next, end);
+  if (next.a < end.a) write_dots_between(n, next, end);
   register_record_all(matches, match_count);
   write_elapsed_line(start_seconds);
   return static_cast<std::int32_t>(match_count);

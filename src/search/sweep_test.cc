@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,15 +14,16 @@
 
 #include "console/console.h"
 #include "search/found_pairs.h"
-#include "search/sweep_texts.h"
+#include "tests/console_fake.h"
+#include "tests/expected_texts.h"
 #include "tests/literal_walk.h"
 #include "tests/memory_console.h"
-#include "tests/register_walk.h"
+#include "tests/recorded_pairs.h"
+#include "tests/text_conversion.h"
 #include "tests/trial_division.h"
 
 namespace {
 
-using Pair = std::pair<std::uint32_t, std::uint32_t>;
 using SweepFunction = std::int32_t (*)(std::uint32_t n, std::uint32_t first_start,
                                        std::uint32_t second_start);
 
@@ -34,33 +36,34 @@ struct Starts {
 struct Outcome {
   std::string output;
   std::int32_t count = 0;
-  std::vector<Pair> recorded;
+  PairList recorded;
 };
 
-// A text as the console writes it: each "%d" or "%ld" in decimal.
-std::string filled(const ConsoleText& text, bool utf8, std::uint32_t first = 0,
-                   std::uint32_t second = 0) {
-  const std::string_view whole = utf8 ? text.utf8.whole() : text.shift_jis.whole();
-  const std::uint32_t values[] = {first, second};
-  std::string result;
-  int next_value = 0;
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (whole[i] != '%') {
-      result += whole[i];
-      continue;
-    }
-    result += std::to_string(values[next_value++]);
-    i += whole[i + 1] == 'l' ? 2 : 1;
-  }
-  return result;
+// The texts show factors as signed 32-bit values.
+std::int32_t as_signed(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+// The text named `name` in the tests' own copy, filled with `values`, in
+// the encoding the console writes.
+std::string expected_line(bool utf8, std::string_view name,
+                          std::initializer_list<std::int32_t> values = {}) {
+  const std::string text = expected_text(name, values);
+  return utf8 ? text : to_shift_jis(text);
 }
 
-std::string dots(std::uint64_t count) { return std::string(static_cast<std::size_t>(count), '.'); }
+std::string match_line(bool utf8, const Pair& pair) {
+  return expected_line(utf8, "match_line", {as_signed(pair.first), as_signed(pair.second)});
+}
+
+std::string verbose_match_line(bool utf8, const Pair& pair) {
+  return expected_line(utf8, "verbose_match_line", {as_signed(pair.first), as_signed(pair.second)});
+}
+
+std::string dots_of(std::uint64_t count) { return dots(static_cast<std::size_t>(count)); }
 
 // Takes the elapsed-time line, showing `seconds`, off the end of `output`.
 ::testing::AssertionResult take_elapsed_line(std::string* output, bool utf8,
-                                             std::uint32_t seconds = 0) {
-  const std::string line = filled(kElapsedLine, utf8, seconds);
+                                             std::int32_t seconds = 0) {
+  const std::string line = expected_line(utf8, "elapsed_line", {seconds});
   if (output->size() < line.size() ||
       output->compare(output->size() - line.size(), line.size(), line) != 0) {
     return ::testing::AssertionFailure() << "the output does not end with " << line;
@@ -104,14 +107,13 @@ class SweepTest : public ::testing::Test {
     open_memory_console(&memory_, ConsoleMode{false, utf8_});
   }
 
-  void reopen_register(const std::vector<Pair>& earlier) {
+  void reopen_register(const PairList& earlier) {
     register_close();
     register_open();
     for (const Pair& pair : earlier) register_record(pair.first, pair.second);
   }
 
-  Outcome run(SweepFunction walk, std::uint32_t n, Starts starts,
-              const std::vector<Pair>& earlier = {}) {
+  Outcome run(SweepFunction walk, std::uint32_t n, Starts starts, const PairList& earlier = {}) {
     reopen_register(earlier);
     open_console();
     Outcome outcome;
@@ -124,7 +126,7 @@ class SweepTest : public ::testing::Test {
 
   // Runs a sweep and takes its elapsed-time line off the output.
   Outcome run_sweep(SweepFunction sweep, std::uint32_t n, Starts starts,
-                    const std::vector<Pair>& earlier = {}) {
+                    const PairList& earlier = {}) {
     Outcome outcome = run(sweep, n, starts, earlier);
     EXPECT_TRUE(take_elapsed_line(&outcome.output, utf8_));
     return outcome;
@@ -132,7 +134,7 @@ class SweepTest : public ::testing::Test {
 
   // The sweep leaves the bytes, count and register of the literal walk.
   void expect_walks_alike(SweepFunction sweep, SweepFunction literal, std::uint32_t n,
-                          Starts starts, const std::vector<Pair>& earlier = {}) {
+                          Starts starts, const PairList& earlier = {}) {
     SCOPED_TRACE(::testing::Message()
                  << "n = " << n << ", starts " << starts.first << ", " << starts.second << ", "
                  << earlier.size() << " pairs recorded before");
@@ -143,25 +145,25 @@ class SweepTest : public ::testing::Test {
     EXPECT_EQ(expected.recorded, actual.recorded);
   }
 
-  std::string match_lines(const std::vector<Pair>& pairs) const {
+  std::string match_lines(const PairList& pairs) const {
     std::string lines;
-    for (const Pair& pair : pairs) lines += filled(kMatchLine, utf8_, pair.first, pair.second);
+    for (const Pair& pair : pairs) lines += match_line(utf8_, pair);
     return lines;
   }
 
   // The verbose output for the starts 0 and 0 (without the elapsed-time
   // line): the match at (a, b) follows dot number a * (n + 1) + b + 1.
-  std::string verbose_output(std::uint32_t n, const std::vector<Pair>& matches) const {
+  std::string verbose_output(std::uint32_t n, const PairList& matches) const {
     const std::uint64_t row = std::uint64_t{n} + 1;
     std::string output;
     std::uint64_t written = 0;
     for (const Pair& match : matches) {
       const std::uint64_t step = match.first * row + match.second + 1;
-      output += dots(step - written);
-      output += filled(kVerboseMatchLine, utf8_, match.first, match.second);
+      output += dots_of(step - written);
+      output += verbose_match_line(utf8_, match);
       written = step;
     }
-    return output + dots(row * row - written);
+    return output + dots_of(row * row - written);
   }
 
   MemoryConsole memory_;
@@ -174,27 +176,23 @@ TEST_F(SweepTest, StandardSweepReportsTheDocumentedCases) {
   use_utf8();
   struct Case {
     std::uint32_t n;
-    std::string lines;
-    std::int32_t count;
-    std::vector<Pair> recorded;
+    PairList reported;  // a match line each, in this order
+    PairList recorded;
   };
   const Case cases[] = {
-      {12, "該当：2 × 6\n該当：3 × 4\n", 2, {{2, 6}, {3, 4}, {4, 3}}},
-      {36,
-       "該当：2 × 18\n該当：3 × 12\n該当：4 × 9\n該当：6 × 6\n",
-       4,
-       {{2, 18}, {3, 12}, {4, 9}, {6, 6}, {9, 4}}},
-      {9, "該当：3 × 3\n", 1, {{3, 3}}},
-      {4, "該当：2 × 2\n", 1, {{2, 2}}},
-      {7, "", 0, {}},
-      {0, "該当：0 × 0\n", 1, {{0, 0}}},
-      {1, "", 0, {}},
+      {12, {{2, 6}, {3, 4}}, {{2, 6}, {3, 4}, {4, 3}}},
+      {36, {{2, 18}, {3, 12}, {4, 9}, {6, 6}}, {{2, 18}, {3, 12}, {4, 9}, {6, 6}, {9, 4}}},
+      {9, {{3, 3}}, {{3, 3}}},
+      {4, {{2, 2}}, {{2, 2}}},
+      {7, {}, {}},
+      {0, {{0, 0}}, {{0, 0}}},
+      {1, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     const Outcome outcome = run_sweep(sweep_standard, c.n, kFromZero);
-    EXPECT_EQ(c.lines, outcome.output);
-    EXPECT_EQ(c.count, outcome.count);
+    EXPECT_EQ(match_lines(c.reported), outcome.output);
+    EXPECT_EQ(static_cast<std::int32_t>(c.reported.size()), outcome.count);
     EXPECT_EQ(c.recorded, outcome.recorded);
   }
 }
@@ -214,6 +212,9 @@ TEST_F(SweepTest, StandardSweepWritesShiftJisLines) {
 // Each sweep reads the clock at its start and at its end and shows the
 // difference; the clock here moves a set step at every reading.
 TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
+  const std::string elapsed_format = expected_format("elapsed_line");
+  const std::string elapsed_line_start =
+      to_shift_jis(elapsed_format.substr(0, elapsed_format.find('%')));
   for (const SweepFunction sweep : {sweep_standard, sweep_verbose}) {
     for (const std::int64_t step : {0, 1, 2, 86400}) {
       SCOPED_TRACE(step);
@@ -222,8 +223,8 @@ TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
       memory_.clock_step = step;
       sweep(7, 0, 0);
       EXPECT_TRUE(console_close());
-      EXPECT_TRUE(take_elapsed_line(&memory_.output, false, static_cast<std::uint32_t>(step)));
-      EXPECT_EQ(memory_.output.find(filled(kElapsedLine, false).substr(0, 10)), std::string::npos)
+      EXPECT_TRUE(take_elapsed_line(&memory_.output, false, static_cast<std::int32_t>(step)));
+      EXPECT_EQ(memory_.output.find(elapsed_line_start), std::string::npos)
           << "one elapsed-time line only";
     }
   }
@@ -232,18 +233,17 @@ TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
 TEST_F(SweepTest, VerboseSweepReportsTheDocumentedCases) {
   use_utf8();
   Outcome outcome = run_sweep(sweep_verbose, 12, kFromZero);
-  EXPECT_EQ(dots(33) + "該当：\t2 * 6\n" + dots(11) + "該当：\t3 * 4\n" + dots(12) +
-                "該当：\t4 * 3\n" + dots(25) + "該当：\t6 * 2\n" + dots(88),
-            outcome.output);
+  EXPECT_EQ(expected_verbose_twelve(), outcome.output);
   EXPECT_EQ(4, outcome.count);
-  EXPECT_EQ((std::vector<Pair>{{2, 6}, {3, 4}, {4, 3}, {6, 2}}), outcome.recorded);
+  EXPECT_EQ((PairList{{2, 6}, {3, 4}, {4, 3}, {6, 2}}), outcome.recorded);
 
   outcome = run_sweep(sweep_verbose, 6, kFromZero);
-  EXPECT_EQ(dots(18) + "該当：\t2 * 3\n" + dots(6) + "該当：\t3 * 2\n" + dots(25), outcome.output);
+  EXPECT_EQ(dots(18) + verbose_match_line(true, {2, 3}) + dots(6) +
+                verbose_match_line(true, {3, 2}) + dots(25),
+            outcome.output);
   EXPECT_EQ(2, outcome.count);
 
-  const std::vector<Pair> pairs_of_36 = {{2, 18}, {3, 12}, {4, 9}, {6, 6},
-                                         {9, 4},  {12, 3}, {18, 2}};
+  const PairList pairs_of_36 = {{2, 18}, {3, 12}, {4, 9}, {6, 6}, {9, 4}, {12, 3}, {18, 2}};
   outcome = run_sweep(sweep_verbose, 36, kFromZero);
   EXPECT_TRUE(same_bytes(verbose_output(36, pairs_of_36), outcome.output));
   EXPECT_EQ(37u * 37u, static_cast<std::size_t>(
@@ -302,11 +302,11 @@ TEST_F(SweepTest, SweepsWalkLikeTheLiteralWalksAfterEarlierRecords) {
   std::mt19937 random(99);
   for (int i = 0; i < 1500 && !HasFailure(); ++i) {
     const std::uint32_t n = std::uniform_int_distribution<std::uint32_t>(0, 200)(random);
-    std::vector<Pair> candidates = ordered_factor_pairs_by_trial(n);
+    PairList candidates = ordered_factor_pairs_by_trial(n);
     candidates.push_back({0, 0});
     candidates.push_back({1, n});
     candidates.push_back({n + 1, 2});
-    std::vector<Pair> earlier;
+    PairList earlier;
     const int earlier_count = std::uniform_int_distribution<int>(1, 4)(random);
     std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
     for (int k = 0; k < earlier_count; ++k) earlier.push_back(candidates[pick(random)]);
@@ -315,42 +315,6 @@ TEST_F(SweepTest, SweepsWalkLikeTheLiteralWalksAfterEarlierRecords) {
     expect_walks_alike(sweep_standard, literal_standard_walk, n, starts, earlier);
     if (n <= 100) expect_walks_alike(sweep_verbose, literal_verbose_walk, n, starts, earlier);
   }
-}
-
-// Reads back the factors of the standard match lines that make up all of
-// `output`; false when anything else is there.
-bool read_match_lines(std::string_view output,
-                      std::vector<std::pair<std::uint64_t, std::uint64_t>>* pairs) {
-  // The line around its two placeholders: "%ld" each.
-  const std::string_view form = kMatchLine.text.shift_jis.whole();
-  const std::size_t first = form.find("%ld");
-  const std::size_t second = form.find("%ld", first + 3);
-  const std::string_view pieces[] = {
-      form.substr(0, first), form.substr(first + 3, second - first - 3), form.substr(second + 3)};
-  const auto take = [&output](std::string_view piece) {
-    if (output.substr(0, piece.size()) != piece) return false;
-    output.remove_prefix(piece.size());
-    return true;
-  };
-  const auto take_number = [&output](std::uint64_t* value) {
-    std::size_t digits = 0;
-    *value = 0;
-    for (; digits < output.size() && digits < 11 && output[digits] >= '0' && output[digits] <= '9';
-         ++digits) {
-      *value = *value * 10 + static_cast<std::uint64_t>(output[digits] - '0');
-    }
-    output.remove_prefix(digits);
-    return digits > 0;
-  };
-  while (!output.empty()) {
-    std::uint64_t a = 0, b = 0;
-    if (!take(pieces[0]) || !take_number(&a) || !take(pieces[1]) || !take_number(&b) ||
-        !take(pieces[2])) {
-      return false;
-    }
-    pairs->emplace_back(a, b);
-  }
-  return true;
 }
 
 // Numbers far too large for the literal walk: the reported pairs are
@@ -377,22 +341,21 @@ TEST_F(SweepTest, StandardSweepReportsEachFactorPairOfLargeNumbersOnce) {
   };
   for (const std::uint32_t n : numbers) {
     SCOPED_TRACE(n);
-    const std::vector<Pair> pairs = factor_pairs_by_trial(n);
-    const Outcome outcome = run_sweep(sweep_standard, n, kFromZero);
-    EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), outcome.count);
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> reported;
-    ASSERT_TRUE(read_match_lines(outcome.output, &reported));
-    EXPECT_EQ(pairs.size(), reported.size());
-    for (std::size_t i = 0; i < reported.size(); ++i) {
-      const auto [a, b] = reported[i];
-      EXPECT_EQ(std::uint64_t{n}, a * b) << a << " x " << b;
-      EXPECT_LE(a, b);
+    const PairList pairs = factor_pairs_by_trial(n);
+    // The oracle itself, which the output is held to below: each pair
+    // multiplies out to n, the smaller factor first, in increasing order.
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      const auto [a, b] = pairs[i];
+      ASSERT_EQ(std::uint64_t{n}, std::uint64_t{a} * b) << a << " x " << b;
+      ASSERT_LE(a, b);
       if (i > 0) {
-        EXPECT_LT(reported[i - 1].first, a);
+        ASSERT_LT(pairs[i - 1].first, a);
       }
     }
+    const Outcome outcome = run_sweep(sweep_standard, n, kFromZero);
+    EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), outcome.count);
     EXPECT_TRUE(same_bytes(match_lines(pairs), outcome.output));
-    std::vector<Pair> recorded = pairs;
+    PairList recorded = pairs;
     const auto below_root = std::find_if(pairs.rbegin(), pairs.rend(),
                                          [](const Pair& p) { return p.first != p.second; });
     if (below_root != pairs.rend()) recorded.emplace_back(below_root->second, below_root->first);
@@ -444,22 +407,18 @@ std::ptrdiff_t count_repeated(void* context, char c, std::uint64_t count) {
   return count_dots(context, run.data(), run.size());
 }
 
-std::ptrdiff_t no_input(void*, char*, std::size_t) { return 0; }
-
-std::int64_t clock_at_zero(void*) { return 0; }
-
 TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
   for (const std::uint32_t n : {9999u, 9973u, 10000u}) {
     SCOPED_TRACE(n);
     reopen_register({});
     DotCounter counter;
     console_open(
-        ConsoleIo{no_input, count_dots, count_repeated, count_dots, clock_at_zero, &counter},
+        ConsoleIo{read_nothing, count_dots, count_repeated, count_dots, clock_at_zero, &counter},
         ConsoleMode{false, false});
     const std::int32_t count = sweep_verbose(n, 0, 0);
     ASSERT_TRUE(console_close());
 
-    const std::vector<Pair> pairs = ordered_factor_pairs_by_trial(n);
+    const PairList pairs = ordered_factor_pairs_by_trial(n);
     EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), count);
     EXPECT_EQ(pairs, recorded_pairs());
     const std::uint64_t all_steps = (std::uint64_t{n} + 1) * (std::uint64_t{n} + 1);
@@ -467,15 +426,15 @@ TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
 
     std::vector<DotCounter::Text> expected;
     for (const Pair& pair : pairs) {
-      expected.push_back({std::uint64_t{pair.first} * (n + 1) + pair.second + 1,
-                          filled(kVerboseMatchLine, false, pair.first, pair.second)});
+      expected.push_back(
+          {std::uint64_t{pair.first} * (n + 1) + pair.second + 1, verbose_match_line(false, pair)});
     }
     ASSERT_FALSE(counter.texts.empty());
     DotCounter::Text last = counter.texts.back();
     counter.texts.pop_back();
     EXPECT_EQ(expected, counter.texts);
     EXPECT_EQ(all_steps, last.dots_before);
-    EXPECT_EQ(filled(kElapsedLine, false, 0), last.bytes);
+    EXPECT_EQ(expected_line(false, "elapsed_line", {0}), last.bytes);
   }
 }
 
@@ -491,7 +450,7 @@ TEST_F(SweepTest, VerboseSweepCountsEveryOrderedPairOfLargeNumbers) {
     memory_.write_errno = EPIPE;
     const std::int32_t count = sweep_verbose(n, 0, 0);
     EXPECT_FALSE(console_close());
-    const std::vector<Pair> pairs = ordered_factor_pairs_by_trial(n);
+    const PairList pairs = ordered_factor_pairs_by_trial(n);
     EXPECT_EQ(static_cast<std::int32_t>(pairs.size()), count);
     EXPECT_EQ(pairs, recorded_pairs());
   }

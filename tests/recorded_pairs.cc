@@ -1,4 +1,4 @@
-#include "tests/register_walk.h"
+#include "tests/recorded_pairs.h"
 
 std::vector<PairNode*> register_nodes() {
   std::vector<PairNode*> nodes;
@@ -6,9 +6,9 @@ std::vector<PairNode*> register_nodes() {
   return nodes;
 }
 
-FactorPairs recorded_pairs() {
+PairList recorded_pairs() {
   const std::vector<PairNode*> nodes = register_nodes();
-  FactorPairs pairs;
+  PairList pairs;
   for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
     pairs.emplace_back(nodes[i]->first, nodes[i]->second);
   }
