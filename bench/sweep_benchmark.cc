@@ -3,8 +3,8 @@
 // primes, squares and products of primes near 2^16, highly composite numbers
 // and the largest 32-bit value.
 //
-//   cmake -S . -B build-bench -DZORKAM_BUILD_BENCHMARKS=ON -DZORKAM_BUILD_TESTS=OFF
-//   cmake --build build-bench && build-bench/bench/sweep_benchmark
+//   cmake --preset bench && cmake --build --preset bench
+//   build-bench/bench/sweep_benchmark
 // (tools/bench/run does both and then measures the whole program.)
 
 #include <benchmark/benchmark.h>
