@@ -86,6 +86,15 @@ dpkg -i --path-include='/usr/share/man/*zorkam.1.gz' \
   --path-include='/usr/share/doc/zorkam/*' "$deb"
 [ "$(command -v zorkam)" = /usr/bin/zorkam ] || fail "zorkam is not /usr/bin/zorkam"
 dpkg -L "$package" >"$work/installed-paths"
+# The documents: the licence only as copyright, the news in Debian's form
+# and with the same words as the upstream NEWS.
+doc=/usr/share/doc/$package
+expected_docs=$'NEWS.Debian.gz\nREADME.md\nchangelog.gz\ncopyright'
+[ "$(cd "$doc" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)" = "$expected_docs" ] ||
+  fail "$doc holds $(ls "$doc"), not: $expected_docs"
+diff -u <(sed '1,/^Version /d' "$source_dir/NEWS" | sed '/./,$!d') \
+  <(zcat "$doc/NEWS.Debian.gz" | sed '1,2d; /^ -- /,$d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}') ||
+  fail "$doc/NEWS.Debian.gz says other than NEWS"
 
 # --- The installed program through pipes, byte for byte: against the
 # dialogue written out here, and against the program as built.
