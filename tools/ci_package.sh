@@ -2,8 +2,9 @@
 # Builds the Debian package from a clean copy of the committed tree with
 # dpkg-buildpackage (which runs every test), checks the package and its
 # source with lintian, checks that `debian/rules clean` leaves the copy as it
-# was, installs the package on this machine, runs the installed program
-# through pipes byte for byte, reads both manual pages, and removes the
+# was, installs the package on this machine, checks its documents, runs the
+# installed program through pipes byte for byte, reads both manual pages,
+# and removes the
 # package again, checking that nothing of it is left.
 # Needs root (dpkg -i) and the packages of tools/debian-packages.txt.
 set -euo pipefail
