@@ -4,8 +4,7 @@
 # source with lintian, checks that `debian/rules clean` leaves the copy as it
 # was, installs the package on this machine, checks its documents, runs the
 # installed program through pipes byte for byte, reads both manual pages,
-# and removes the
-# package again, checking that nothing of it is left.
+# and removes the package again, checking that nothing of it is left.
 # Needs root (dpkg -i) and the packages of tools/debian-packages.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
