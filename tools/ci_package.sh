@@ -90,7 +90,9 @@ dpkg -L "$package" >"$work/installed-paths"
 # and with the same words as the upstream NEWS.
 doc=/usr/share/doc/$package
 expected_docs=$'NEWS.Debian.gz\nREADME.md\nchangelog.gz\ncopyright'
-[ "$(cd "$doc" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)" = "$expected_docs" ] ||
+# dh_compress compresses the README once it is larger than 4 kB.
+[ "$(cd "$doc" && find . -mindepth 1 -printf '%P\n' | sed 's/^README\.md\.gz$/README.md/' |
+  LC_ALL=C sort)" = "$expected_docs" ] ||
   fail "$doc holds $(ls "$doc"), not: $expected_docs"
 diff -u <(sed '1,/^Version /d' "$source_dir/NEWS" | sed '/./,$!d') \
   <(zcat "$doc/NEWS.Debian.gz" | sed '1,2d; /^ -- /,$d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}') ||
