@@ -480,18 +480,28 @@ struct CharsetCase {
 void PrintTo(const CharsetCase& charset, std::ostream* out) { *out << charset.name; }
 
 const CharsetCase kCharsetCases[] = {
-    {"NoLocaleIsShiftJis", {}, false},
+    // No locale, or the C locale, names no charset: the terminal gets UTF-8.
+    {"NoLocaleIsUtf8", {}, true},
+    {"LangCIsUtf8", {"LANG=C"}, true},
+    {"LcAllPosixIsUtf8", {"LC_ALL=POSIX"}, true},
+    {"LcAllCWinsOverShiftJisLang", {"LC_ALL=C", "LANG=ja_JP.SJIS"}, true},
+    {"EmptyVariablesAreNoLocale", {"LC_ALL=", "LC_CTYPE=", "LANG="}, true},
+    // Any other locale: UTF-8 when its codeset reads so, else Shift_JIS.
     {"LangUtf8", {"LANG=ja_JP.UTF-8"}, true},
     {"LcAllLowerCaseUtf8", {"LC_ALL=en_US.utf8"}, true},
     {"MixedCaseUtf8", {"LANG=C.Utf-8"}, true},
     {"ModifierAfterCodeset", {"LANG=de_DE.UTF-8@euro"}, true},
     {"LangShiftJis", {"LANG=ja_JP.SJIS"}, false},
     {"LangEucJp", {"LANG=ja_JP.eucJP"}, false},
-    {"LcAllCWinsOverUtf8Lang", {"LC_ALL=C", "LANG=ja_JP.UTF-8"}, false},
-    {"LcAllUtf8WinsOverCLang", {"LC_ALL=C.UTF-8", "LC_CTYPE=C", "LANG=C"}, true},
-    {"LcCtypeWinsOverLang", {"LC_CTYPE=C", "LANG=ja_JP.UTF-8"}, false},
-    {"EmptyLcAllIsSkipped", {"LC_ALL=", "LC_CTYPE=ja_JP.UTF-8", "LANG=C"}, true},
-    {"EmptyLcAllAndLcCtypeAreSkipped", {"LC_ALL=", "LC_CTYPE=", "LANG=ja_JP.UTF-8"}, true},
+    {"LangWithoutCodesetIsShiftJis", {"LANG=ja_JP"}, false},
+    {"LangLatin1", {"LANG=en_US.ISO-8859-1"}, false},
+    {"LcAllShiftJisWinsOverUtf8Lang", {"LC_ALL=ja_JP.SJIS", "LANG=ja_JP.UTF-8"}, false},
+    {"LcAllUtf8WinsOverShiftJisLang",
+     {"LC_ALL=C.UTF-8", "LC_CTYPE=ja_JP.SJIS", "LANG=ja_JP.SJIS"},
+     true},
+    {"LcCtypeWinsOverLang", {"LC_CTYPE=en_US.ISO-8859-1", "LANG=ja_JP.UTF-8"}, false},
+    {"EmptyLcAllIsSkipped", {"LC_ALL=", "LC_CTYPE=ja_JP.UTF-8", "LANG=ja_JP.SJIS"}, true},
+    {"EmptyLcAllAndLcCtypeAreSkipped", {"LC_ALL=", "LC_CTYPE=", "LANG=ja_JP.SJIS"}, false},
     {"UtfWithoutEightIsNotUtf8", {"LANG=en_US.UTF-16"}, false},
 };
 

@@ -2,9 +2,9 @@
 # Builds the Debian package from a clean copy of the committed tree with
 # dpkg-buildpackage (which runs every test), checks the package and its
 # source with lintian, checks that `debian/rules clean` leaves the copy as it
-# was, installs the package on this machine, runs the installed program
-# through pipes byte for byte, reads both manual pages, and removes the
-# package again, checking that nothing of it is left.
+# was, installs the package on this machine, checks its documents, runs the
+# installed program through pipes byte for byte, reads both manual pages,
+# and removes the package again, checking that nothing of it is left.
 # Needs root (dpkg -i) and the packages of tools/debian-packages.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -86,6 +86,17 @@ dpkg -i --path-include='/usr/share/man/*zorkam.1.gz' \
   --path-include='/usr/share/doc/zorkam/*' "$deb"
 [ "$(command -v zorkam)" = /usr/bin/zorkam ] || fail "zorkam is not /usr/bin/zorkam"
 dpkg -L "$package" >"$work/installed-paths"
+# The documents: the licence only as copyright, the news in Debian's form
+# and with the same words as the upstream NEWS.
+doc=/usr/share/doc/$package
+expected_docs=$'NEWS.Debian.gz\nREADME.md\nchangelog.gz\ncopyright'
+# dh_compress compresses the README once it is larger than 4 kB.
+[ "$(cd "$doc" && find . -mindepth 1 -printf '%P\n' | sed 's/^README\.md\.gz$/README.md/' |
+  LC_ALL=C sort)" = "$expected_docs" ] ||
+  fail "$doc holds $(ls "$doc"), not: $expected_docs"
+diff -u <(sed '1,/^Version /d' "$source_dir/NEWS" | sed '/./,$!d') \
+  <(zcat "$doc/NEWS.Debian.gz" | sed '1,2d; /^ -- /,$d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}') ||
+  fail "$doc/NEWS.Debian.gz says other than NEWS"
 
 # --- The installed program through pipes, byte for byte: against the
 # dialogue written out here, and against the program as built.

@@ -16,12 +16,18 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
   return true;
 }
 
+// The C locale says nothing of the terminal: it is what a system with no
+// locale configured runs in, whatever its terminal shows.
+bool names_no_charset(std::string_view name) {
+  return name.empty() || name == "C" || name == "POSIX";
+}
+
 }  // namespace
 
-bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+bool terminal_takes_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   const char* locale = is_set(lc_all) ? lc_all : is_set(lc_ctype) ? lc_ctype : lang;
-  if (!is_set(locale)) return false;
-  std::string_view name(locale);
+  const std::string_view name(locale != nullptr ? locale : "");
+  if (names_no_charset(name)) return true;
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
   // Cut with remove_prefix and remove_suffix, which cannot throw: substr

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 namespace {
 
 struct LocaleCase {
@@ -11,21 +13,63 @@ struct LocaleCase {
   bool utf8;
 };
 
-TEST(LocaleCharset, FirstNonEmptyVariableDecidesByItsCodeset) {
+template <std::size_t N>
+void check_cases(const LocaleCase (&cases)[N]) {
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "LC_ALL=" << (c.lc_all ? c.lc_all : "(unset)")
+                                    << " LC_CTYPE=" << (c.lc_ctype ? c.lc_ctype : "(unset)")
+                                    << " LANG=" << (c.lang ? c.lang : "(unset)"));
+    EXPECT_EQ(terminal_takes_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8);
+  }
+}
+
+TEST(LocaleCharset, FirstNonEmptyVariableDecides) {
   const LocaleCase cases[] = {
-      // Which variable counts.
-      {nullptr, nullptr, nullptr, false},
-      {"", "", "", false},
       {nullptr, nullptr, "ja_JP.UTF-8", true},
       {nullptr, "ja_JP.UTF-8", nullptr, true},
       {"ja_JP.UTF-8", nullptr, nullptr, true},
-      {"C", "ja_JP.UTF-8", "ja_JP.UTF-8", false},
-      {"ja_JP.UTF-8", "C", "C", true},
-      {nullptr, "C", "ja_JP.UTF-8", false},
-      {"", "ja_JP.UTF-8", "C", true},
+      {nullptr, nullptr, "ja_JP.SJIS", false},
+      {nullptr, "ja_JP.SJIS", nullptr, false},
+      {"ja_JP.SJIS", nullptr, nullptr, false},
+      {"ja_JP.SJIS", "ja_JP.UTF-8", "ja_JP.UTF-8", false},
+      {"ja_JP.UTF-8", "ja_JP.SJIS", "ja_JP.SJIS", true},
+      {nullptr, "ja_JP.SJIS", "ja_JP.UTF-8", false},
+      {"", "ja_JP.UTF-8", "ja_JP.SJIS", true},
       {"", "", "en_US.utf8", true},
-      {"", "C", "en_US.utf8", false},
-      // How the codeset reads.
+      {"", "ja_JP.SJIS", "en_US.utf8", false},
+      // The C locale decides as any other: it does not hand over to the
+      // variable after it.
+      {"C", "ja_JP.SJIS", "ja_JP.SJIS", true},
+      {nullptr, "POSIX", "ja_JP.SJIS", true},
+      {"ja_JP.SJIS", "C", "C", false},
+  };
+  check_cases(cases);
+}
+
+// No locale, or the C locale, says nothing of the terminal: UTF-8.
+TEST(LocaleCharset, NoLocaleOrCLocaleIsUtf8) {
+  const LocaleCase cases[] = {
+      {nullptr, nullptr, nullptr, true},
+      {"", "", "", true},
+      {"C", nullptr, nullptr, true},
+      {nullptr, "C", nullptr, true},
+      {nullptr, nullptr, "C", true},
+      {"POSIX", nullptr, nullptr, true},
+      {nullptr, nullptr, "POSIX", true},
+      // Only those exact names.
+      {"c", nullptr, nullptr, false},
+      {"posix", nullptr, nullptr, false},
+      {"C@euro", nullptr, nullptr, false},
+      {"C.ISO-8859-1", nullptr, nullptr, false},
+      {"POSIX.SJIS", nullptr, nullptr, false},
+      {"Cx", nullptr, nullptr, false},
+      {" C", nullptr, nullptr, false},
+  };
+  check_cases(cases);
+}
+
+TEST(LocaleCharset, OtherLocaleIsUtf8WhenItsCodesetReadsSo) {
+  const LocaleCase cases[] = {
       {"en_US.utf8", nullptr, nullptr, true},
       {"en_US.UTF8", nullptr, nullptr, true},
       {"en_US.Utf-8", nullptr, nullptr, true},
@@ -35,11 +79,10 @@ TEST(LocaleCharset, FirstNonEmptyVariableDecidesByItsCodeset) {
       {"de_DE.utf8@euro", nullptr, nullptr, true},
       {".utf-8", nullptr, nullptr, true},
       {"UTF-8", nullptr, nullptr, false},  // no dot: a language, not a codeset
-      {"C", nullptr, nullptr, false},
-      {"POSIX", nullptr, nullptr, false},
-      {"ja_JP", nullptr, nullptr, false},
+      {"ja_JP", nullptr, nullptr, false},  // EUC-JP to glibc
       {"ja_JP.SJIS", nullptr, nullptr, false},
       {"ja_JP.eucJP", nullptr, nullptr, false},
+      {"en_US.ISO-8859-1", nullptr, nullptr, false},
       {"de_DE@euro", nullptr, nullptr, false},
       {"ja_JP.", nullptr, nullptr, false},
       {"ja_JP.UTF-16", nullptr, nullptr, false},
@@ -48,12 +91,7 @@ TEST(LocaleCharset, FirstNonEmptyVariableDecidesByItsCodeset) {
       {"ja_JP.xUTF-8", nullptr, nullptr, false},
       {"ja_JP.@UTF-8", nullptr, nullptr, false},
   };
-  for (const LocaleCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "LC_ALL=" << (c.lc_all ? c.lc_all : "(unset)")
-                                    << " LC_CTYPE=" << (c.lc_ctype ? c.lc_ctype : "(unset)")
-                                    << " LANG=" << (c.lang ? c.lang : "(unset)"));
-    EXPECT_EQ(locale_is_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8);
-  }
+  check_cases(cases);
 }
 
 }  // namespace

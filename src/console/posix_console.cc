@@ -167,8 +167,10 @@ void console_open_standard() {
   const ConsoleIo io{read_standard_input,  write_standard_output, write_repeated_output,
                      write_standard_error, monotonic_seconds,     nullptr};
   const bool terminal = isatty(STDOUT_FILENO) == 1;
-  const bool utf8 = terminal && locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                               std::getenv("LANG"));
+  // Files and pipes always get Shift_JIS, the program's own format; only a
+  // terminal's texts follow the locale.
+  const bool utf8 = terminal && terminal_takes_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                                    std::getenv("LANG"));
   console_open(io, ConsoleMode{terminal, utf8});
 }
 

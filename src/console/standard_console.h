@@ -1,15 +1,17 @@
 // The console of the process itself. Each platform has one binding that
-// implements this header (posix_console.cc here): the only code that knows
-// the operating system's descriptors, terminals, locale, clock and how a
-// process ends.
+// implements this header (posix_console.cc, windows_console.cc): the only
+// code that knows the operating system's descriptors, terminals, locale,
+// clock and how a process ends.
 
 #ifndef ZORKAM_CONSOLE_STANDARD_CONSOLE_H_
 #define ZORKAM_CONSOLE_STANDARD_CONSOLE_H_
 
 // Points the console at the process's standard input, output and error and
 // at a monotonic clock. Output is immediate when standard output is a
-// terminal, and then in UTF-8 when the user's locale asks for it; everywhere
-// else the texts are Shift_JIS.
+// terminal (a console window on Windows). There the texts take the
+// terminal's own encoding: on POSIX UTF-8 unless the locale names another
+// character set (terminal_takes_utf8), on Windows UTF-16 at every console.
+// Files and pipes always get Shift_JIS.
 void console_open_standard();
 
 // Ends the run at once with exit status 1, after writing the output still
