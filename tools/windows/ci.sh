@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, tested from Linux under wine, with one wine server up
 # for the whole run: GoogleTest for Windows checked through ctest, the unit
-# tests built for Windows and run by ctest, zorkam.exe cross-built, its
-# black-box tests (pipes against the Linux program's bytes,
+# tests built for Windows and run by ctest, zorkam.exe cross-built with its
+# version information and manifest, its black-box tests (pipes against the Linux program's bytes,
 # failing output, a console in a tmux pane) and the zip for Windows users.
 #
 # Usage: tools/windows/ci.sh
@@ -28,6 +28,9 @@ ctest --preset windows
 
 echo "== zorkam.exe"
 program=$(bash tools/windows/build.sh)
+echo "== tests/windows/exe_resources.sh"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+bash tests/windows/exe_resources.sh "$program" "$version"
 
 echo "== the Linux program, whose output the Windows program's is held to"
 cmake --preset default >/dev/null
