@@ -3,7 +3,8 @@
 # for the whole run: GoogleTest for Windows checked through ctest, the unit
 # tests built for Windows and run by ctest, zorkam.exe cross-built with its
 # version information and manifest, its black-box tests (pipes against the Linux program's bytes,
-# failing output, a console in a tmux pane) and the zip for Windows users.
+# failing output, a console in a tmux pane) and the zip for Windows users:
+# what it holds, and that two builds of it are the same.
 #
 # Usage: tools/windows/ci.sh
 set -euo pipefail
@@ -14,6 +15,9 @@ cd "$(dirname "$0")/../.."
 # shellcheck source=tools/windows/wine_env.sh
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
+# Every link stamps the exe with the time of the last commit.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
@@ -45,4 +49,8 @@ echo "== tests/windows/failing_output.sh"
 bash tests/windows/failing_output.sh "$program"
 
 echo "== zip for Windows"
-bash tools/windows/zip.sh
+zip=$(bash tools/windows/zip.sh)
+echo "== tests/windows/zip_contents.sh"
+bash tests/windows/zip_contents.sh "$zip" "$version"
+echo "== the zip built twice, from two folders at two times"
+bash tools/windows/reproducible_zip.sh
