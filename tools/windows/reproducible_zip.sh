@@ -17,7 +17,11 @@ copies=("$scratch/first" "$scratch/second copy")
 build_in() {
   mkdir -p "$1"
   git archive HEAD | tar -x -C "$1"
-  (cd "$1" && umask "$2" && TZ=$3 SOURCE_DATE_EPOCH=$epoch bash tools/windows/zip.sh >/dev/null)
+  if ! (cd "$1" && umask "$2" && TZ=$3 SOURCE_DATE_EPOCH=$epoch bash tools/windows/zip.sh) \
+    >"$1.log" 2>&1; then
+    cat "$1.log" >&2
+    return 1
+  fi
 }
 
 build_in "${copies[0]}" 022 UTC
