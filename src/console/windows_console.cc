@@ -1,20 +1,13 @@
 // The console binding for Windows: the standard handles, GetConsoleMode to
 // tell a console from files and pipes, UTF-16 at a console, text-mode line
-// ends everywhere else, GetTickCount64 and exit(3).
+// ends everywhere else, GetTickCount64 and exit(3). It makes its Win32 calls
+// through windows_calls (console/windows_calls.h), which tests replace.
 //
 // At a console the texts are written with WriteConsoleW, so that they read
 // right whatever the console's code page, and the console is read as UTF-16
 // one line per read. Files and pipes get the Shift_JIS bytes with each line
 // end written as CR LF, as a text-mode stream writes it, and are read as
 // bytes.
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +17,12 @@
 
 #include "console/console.h"
 #include "console/standard_console.h"
+#include "console/windows_calls.h"
+
+const WindowsCalls kSystemCalls{GetStdHandle, GetConsoleMode, WriteFile,    WriteConsoleW,
+                                ReadFile,     ReadConsoleW,   GetLastError, GetTickCount64};
+
+WindowsCalls windows_calls = kSystemCalls;
 
 namespace {
 
@@ -54,10 +53,10 @@ StandardHandle output;
 StandardHandle error;
 
 StandardHandle standard_handle(DWORD which) {
-  HANDLE handle = GetStdHandle(which);
+  HANDLE handle = windows_calls.get_std_handle(which);
   DWORD mode = 0;
   const bool valid = handle != nullptr && handle != INVALID_HANDLE_VALUE;
-  return StandardHandle{handle, valid && GetConsoleMode(handle, &mode) != 0};
+  return StandardHandle{handle, valid && windows_calls.get_console_mode(handle, &mode) != 0};
 }
 
 // Names a Windows error with the errno of the same failure on POSIX systems,
@@ -79,7 +78,7 @@ int errno_of(DWORD windows_error) {
 }
 
 std::ptrdiff_t fail_with_last_error() {
-  errno = errno_of(GetLastError());
+  errno = errno_of(windows_calls.get_last_error());
   return -1;
 }
 
@@ -111,14 +110,14 @@ bool write_all_units(const Unit* units, std::size_t size, std::size_t most, Writ
 bool write_file_fully(HANDLE handle, const char* bytes, std::size_t size) {
   return write_all_units(bytes, size, kBytePiece,
                          [handle](const char* at, DWORD count, DWORD* written) {
-                           return WriteFile(handle, at, count, written, nullptr);
+                           return windows_calls.write_file(handle, at, count, written, nullptr);
                          });
 }
 
 bool write_console_fully(HANDLE handle, const wchar_t* units, std::size_t size) {
   return write_all_units(units, size, kConsolePiece,
                          [handle](const wchar_t* at, DWORD count, DWORD* written) {
-                           return WriteConsoleW(handle, at, count, written, nullptr);
+                           return windows_calls.write_console(handle, at, count, written, nullptr);
                          });
 }
 
@@ -218,36 +217,46 @@ std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t co
 
 char byte_of(wchar_t unit) { return unit < 0x80 ? static_cast<char>(unit) : kForeignCharacter; }
 
-// Reads one whole line from the console, however long, and keeps at most
-// `size` bytes of it, dropping the rest as a POSIX terminal in line mode
-// drops the end of an over-long line. A line that starts with Ctrl+Z is the
-// end of input.
+// Reads one whole line from the console, however long. A line that fits in
+// `size` bytes is kept whole. Of a longer one the first `size` - 1
+// characters are kept, and its line end after them, as a POSIX terminal in
+// line mode keeps an over-long line: the rest is dropped, but the Enter
+// still ends the line, and the next line cannot join it. A line that starts
+// with Ctrl+Z is the end of input.
 std::ptrdiff_t read_console_line(HANDLE handle, char* buffer, std::size_t size) {
   wchar_t units[kConsoleReadUnits];
   std::size_t kept = 0;
   bool ended = false;
+  bool filled = false;
+  wchar_t last = 0;
   for (bool first = true;; first = false) {
     DWORD got = 0;
-    if (ReadConsoleW(handle, units, kConsoleReadUnits, &got, nullptr) == 0) {
+    if (windows_calls.read_console(handle, units, kConsoleReadUnits, &got, nullptr) == 0) {
       if (first) return fail_with_last_error();
       break;
     }
     if (first) ended = got == 0 || units[0] == kEndOfInputKey;
     if (got == 0) break;
     for (DWORD i = 0; i < got && kept < size; ++i) buffer[kept++] = byte_of(units[i]);
+    filled = filled || kept == size;
+    last = units[got - 1];
     // A read in line mode returns at a line end, or with its buffer full.
-    if (units[got - 1] == L'\n' || got < kConsoleReadUnits) break;
+    if (last == L'\n' || got < kConsoleReadUnits) break;
   }
-  return ended ? 0 : static_cast<std::ptrdiff_t>(kept);
+  if (ended) return 0;
+  // A line that fills the buffer ends in its line end, which takes the place
+  // of the last character kept when the line is longer.
+  if (filled && size > 0 && last == L'\n') buffer[size - 1] = '\n';
+  return static_cast<std::ptrdiff_t>(kept);
 }
 
 std::ptrdiff_t read_bytes(HANDLE handle, char* buffer, std::size_t size) {
   DWORD got = 0;
-  if (ReadFile(handle, buffer, call_size(size, kBytePiece), &got, nullptr) != 0) {
+  if (windows_calls.read_file(handle, buffer, call_size(size, kBytePiece), &got, nullptr) != 0) {
     return static_cast<std::ptrdiff_t>(got);
   }
   // The writer of a pipe has closed it: that is the pipe's end.
-  if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  if (windows_calls.get_last_error() == ERROR_BROKEN_PIPE) return 0;
   return fail_with_last_error();
 }
 
@@ -257,7 +266,7 @@ std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t 
 }
 
 std::int64_t monotonic_seconds(void* /*context*/) {
-  return static_cast<std::int64_t>(GetTickCount64() / 1000);
+  return static_cast<std::int64_t>(windows_calls.get_tick_count() / 1000);
 }
 
 }  // namespace

@@ -138,6 +138,31 @@ check_long_lines() {
   ends_with_success "$name: over-long lines are each taken whole"
 }
 
+# A line of digits that runs past its 4095th character is cut there, as a
+# Linux terminal cuts it, and still ends at its Enter: the number is 0, and
+# the line of a 7 typed after it ends the wait rather than joining the
+# number (which would then be 7, a prime).
+check_over_long_number_line() {
+  local name=$1 line=$2
+  start_console || { fail "$name: no prompt on the screen"; return; }
+  type_line "$line"
+  type_line 7
+  if ! await "$(text closing_text | tail -n 1)"; then
+    fail "$name: no closing text on the screen"
+    return
+  fi
+  if shown | grep -qF "$(text prime_line 7)"; then
+    fail "$name: the next line's 7 joined the number"
+    return
+  fi
+  if ! shown | grep -qF "$(text match_line 0 0)" ||
+    ! shown | grep -qF "$(text summary 1 | tail -n 1)"; then
+    fail "$name: the number was not read as 0"
+    return
+  fi
+  ends_with_success "$name: cut at 4095 characters, ended by its Enter; the next line ends the wait"
+}
+
 # A line that starts with Ctrl+Z is the end of input, and the number is 0
 # (a line of other characters would read as 0 as well). An end of input
 # does not last at a console: the wait reads it again, and another such
@@ -195,5 +220,9 @@ check_long_lines
 check_end_of_input_key
 check_fullwidth_digits
 check_line_typed_during_dots
+for digits in 4096 5000 10000; do
+  check_over_long_number_line "number_line_of_$digits" "$(repeated 0 "$digits")"
+done
+check_over_long_number_line seven_past_the_cut "$(repeated 0 4095)7"
 
 finish

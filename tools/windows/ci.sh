@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows build, tested from Linux under wine, with one wine server up
 # for the whole run: GoogleTest for Windows checked through ctest, the unit
-# tests built for Windows and run by ctest, zorkam.exe cross-built, its
-# black-box tests (pipes against the Linux program's bytes,
-# failing output, a console in a tmux pane) and the zip for Windows users.
+# tests built for Windows and run by ctest, zorkam.exe cross-built with its
+# version information and manifest, its black-box tests (pipes against the Linux program's bytes,
+# failing output, a console in a tmux pane) and the zip for Windows users:
+# what it holds, and that two builds of it are the same.
 #
 # Usage: tools/windows/ci.sh
 set -euo pipefail
@@ -14,6 +15,9 @@ cd "$(dirname "$0")/../.."
 # shellcheck source=tools/windows/wine_env.sh
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
+# Every link stamps the exe with the time of the last commit.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
@@ -28,6 +32,9 @@ ctest --preset windows
 
 echo "== zorkam.exe"
 program=$(bash tools/windows/build.sh)
+echo "== tests/windows/exe_resources.sh"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+bash tests/windows/exe_resources.sh "$program" "$version"
 
 echo "== the Linux program, whose output the Windows program's is held to"
 cmake --preset default >/dev/null
@@ -42,4 +49,8 @@ echo "== tests/windows/failing_output.sh"
 bash tests/windows/failing_output.sh "$program"
 
 echo "== zip for Windows"
-bash tools/windows/zip.sh
+zip=$(bash tools/windows/zip.sh)
+echo "== tests/windows/zip_contents.sh"
+bash tests/windows/zip_contents.sh "$zip" "$version"
+echo "== the zip built twice, from two folders at two times"
+bash tools/windows/reproducible_zip.sh

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Makes the zip for Windows users: zorkam.exe (cross-built, stripped),
-# README.md, LICENSE, and both manual pages as plain UTF-8 text with CR LF
-# line ends, for any Windows editor to show.
+# Makes the zip for Windows users: zorkam.exe (cross-built, stripped), the
+# guide README.txt (windows/README.txt) and LICENSE.txt, each text in UTF-8
+# with a byte-order mark, which Notepad before Windows 10 1903 needs to read
+# UTF-8, and CR LF line ends.
+#
+# The same commit gives the same zip, byte for byte, wherever and whenever it
+# is built: the link and strip stamp the exe with SOURCE_DATE_EPOCH (by
+# default the time of the last commit; a checkout without git history must
+# set it), and every entry has that time, in UTC, fixed modes and a fixed
+# place in the zip.
 #
 # Usage: tools/windows/zip.sh   (builds the windows preset in build-windows)
 # The zip is build-windows/zorkam-VERSION-windows-x86_64.zip.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build=$PWD/build-windows
-for file in README.md LICENSE man/zorkam.1 man/ja/zorkam.1; do
-  if [ ! -f "$file" ]; then
-    echo "zip.sh: $file is missing; the zip must hold it" >&2
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if ! SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null); then
+    echo "zip.sh: no git history here: set SOURCE_DATE_EPOCH to the commit's time" >&2
     exit 1
   fi
-done
+fi
+export SOURCE_DATE_EPOCH
 
+build=$PWD/build-windows
 bash tools/windows/build.sh >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=zorkam-$version-windows-x86_64
@@ -23,19 +31,25 @@ stage=$build/zip/$name
 rm -rf "$build/zip" "$build/$name.zip"
 mkdir -p "$stage"
 
-# A manual page as text without overstrikes, escapes or hyphenation, in
-# lines of at most 78 columns, each ending in CR LF.
-render_manual() {
-  groff -k -man -Tutf8 -P-cbou -rLL=78n -rHY=0 "$1" | sed 's/$/\r/' >"$2"
-  if LC_ALL=C grep -q $'[\b\033]' "$2"; then
-    echo "zip.sh: $2 holds overstrikes or escapes" >&2
+# with_bom_and_crlf SOURCE TARGET: SOURCE, UTF-8 with LF line ends, as
+# UTF-8 with a byte-order mark and CR LF line ends.
+with_bom_and_crlf() {
+  if LC_ALL=C grep -q $'\r' "$1" || [ "$(head -c 3 "$1")" = $'\xef\xbb\xbf' ]; then
+    echo "zip.sh: $1 must be UTF-8 without a byte-order mark, with LF line ends" >&2
     exit 1
   fi
+  { printf '\xef\xbb\xbf' && sed 's/$/\r/' "$1"; } >"$2"
 }
 
 x86_64-w64-mingw32-strip -o "$stage/zorkam.exe" "$build/zorkam.exe"
-cp README.md LICENSE "$stage/"
-render_manual man/zorkam.1 "$stage/zorkam.txt"
-render_manual man/ja/zorkam.1 "$stage/zorkam.ja.txt"
-(cd "$build/zip" && zip -q -X -r "$build/$name.zip" "$name")
+with_bom_and_crlf windows/README.txt "$stage/README.txt"
+with_bom_and_crlf LICENSE "$stage/LICENSE.txt"
+
+chmod 0755 "$stage" "$stage/zorkam.exe"
+chmod 0644 "$stage/README.txt" "$stage/LICENSE.txt"
+touch -d "@$SOURCE_DATE_EPOCH" "$stage"/* "$stage"
+# The entries in a sorted list, without directory entries or the extra
+# fields of owners and times; zip writes times in local time.
+(cd "$build/zip" && find "$name" -type f | LC_ALL=C sort |
+  TZ=UTC zip -q -X -D "$build/$name.zip" -@)
 echo "$build/$name.zip"

@@ -1,0 +1,119 @@
+#!/bin/bash
+# The zip for Windows users holds zorkam.exe, README.txt and LICENSE.txt in
+# one folder, under ASCII names. Each text is UTF-8 with a byte-order mark
+# and CR LF line ends alone, and speaks of Windows only: none of the words
+# of Linux's commands, variables, paths or signals. The guide shows the
+# dialogue in the program's own words, in its Japanese part and again in its
+# English part, and LICENSE.txt is LICENSE. The exe kept its version
+# information through strip.
+#
+# Usage: zip_contents.sh ZIP VERSION
+
+# shellcheck source=tests/windows/windows_checks.sh
+. "$(dirname "$0")/windows_checks.sh"
+# shellcheck source=tests/expected_texts.sh
+. "$(dirname "$0")/../expected_texts.sh"
+zip=$1
+version=$2
+checkout=$(cd "$(dirname "$0")/../.." && pwd)
+name=$(basename "$zip" .zip)
+folder=$work/unpacked/$name
+
+check_entries() {
+  local expected
+  expected=$(printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/zorkam.exe")
+  if [ "$(unzip -Z1 "$zip")" != "$expected" ]; then
+    fail "entries: $(unzip -Z1 "$zip" | xargs), expected $(echo "$expected" | xargs)"
+  elif unzip -Z1 "$zip" | LC_ALL=C grep -q '[^ -~]'; then
+    fail "entries: a name outside ASCII"
+  else
+    pass "entries: zorkam.exe, README.txt, LICENSE.txt in $name/, ASCII names"
+  fi
+}
+
+# check_text_form FILE: a byte-order mark, then UTF-8 with CR LF only.
+check_text_form() {
+  local file=$1 lines crlf
+  lines=$(tr -cd '\n' <"$file" | wc -c)
+  crlf=$(LC_ALL=C grep -c $'\r$' "$file")
+  if [ "$(head -c 3 "$file")" != $'\xef\xbb\xbf' ]; then
+    fail "$(basename "$file"): no UTF-8 byte-order mark"
+  elif ! iconv -f UTF-8 -t UTF-8 "$file" >/dev/null 2>&1; then
+    fail "$(basename "$file"): not UTF-8"
+  elif [ "$lines" -eq 0 ] || [ "$lines" != "$crlf" ] ||
+    [ "$(tr -cd '\r' <"$file" | wc -c)" != "$lines" ] || [ -n "$(tail -c 1 "$file" | tr -d '\n')" ]; then
+    fail "$(basename "$file"): line ends other than CR LF ($lines LF, $crlf CR LF)"
+  else
+    pass "$(basename "$file"): byte-order mark, UTF-8, $lines lines ending in CR LF"
+  fi
+}
+
+# Words that belong to Linux alone: its commands, variables, paths, keys
+# and signals.
+check_windows_words() {
+  local file=$1 word found=
+  for word in LANG LC_ 'man ' iconv Ctrl-D SIGPIPE dpkg apt-get /dev/ /usr/; do
+    if grep -qF -- "$word" "$file"; then
+      found+=" \"$word\" (line $(grep -nF -- "$word" "$file" | head -n 1 | cut -d : -f 1))"
+    fi
+  done
+  if [ -n "$found" ]; then
+    fail "$(basename "$file"): speaks of Linux:$found"
+  else
+    pass "$(basename "$file"): no word of Linux"
+  fi
+}
+
+# The screens the guide shows, from the expected texts, each line indented
+# by four blanks: the dialogue for 12 as typed at a console, the end of the
+# one for 7, and the dots of -s for 4.
+indented() { sed 's/^./    &/'; }
+screen_of_twelve() { expected_dialogue 12 | sed "s/^$(text prompt)/&12\n/" | indented; }
+end_of_seven() { expected_dialogue 7 | sed -n "/^$(text summary 0 | sed -n 2p)/,/^$(text prime_line 7)/p" | indented; }
+dots_of_four() {
+  expected_dialogue 4 verbose | sed "s/^$(text prompt)/&4\n/" |
+    sed -n "/^$(text wait_line)/,/$(text elapsed_line 0)/p" | indented
+}
+
+check_guide_screens() {
+  local guide=$1 part screen text lacking=0
+  # The English part begins at its title, the first line that starts "Zorkam".
+  awk -v parts="$work/part" '/^Zorkam / { n = 1 } { print > (parts (n + 0)) }' \
+    <(tail -c +4 "$guide" | tr -d '\r')
+  for part in 0 1; do
+    text=$(cat "$work/part$part")
+    for screen in screen_of_twelve end_of_seven dots_of_four; do
+      if [ -z "$($screen)" ] || [[ $text != *"$($screen)"* ]]; then
+        fail "README.txt: part $((part + 1)) lacks the $screen in the program's texts"
+        lacking=1
+      fi
+    done
+  done
+  [ "$lacking" = 1 ] || pass "README.txt: both parts show the dialogue in the program's texts"
+}
+
+check_license() {
+  if ! cmp -s <(tail -c +4 "$folder/LICENSE.txt" | tr -d '\r') "$checkout/LICENSE"; then
+    fail "LICENSE.txt: not the text of LICENSE"
+  else
+    pass "LICENSE.txt: LICENSE"
+  fi
+}
+
+mkdir -p "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked"
+check_entries
+for file in "$folder"/*.txt; do
+  check_text_form "$file"
+  check_windows_words "$file"
+done
+check_guide_screens "$folder/README.txt"
+check_license
+if bash "$(dirname "$0")/exe_resources.sh" "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
+  pass "zorkam.exe: version information and manifest kept"
+else
+  fail "zorkam.exe: version information or manifest lost:"
+  cat "$work/resources" >&2
+fi
+
+finish
