@@ -182,29 +182,35 @@ Factorisation factorise(std::uint32_t n) {
 // asking which run is spent.
 constexpr std::uint32_t kEndOfRun = UINT32_MAX;
 
-// Merges the sorted run `sorted` with the run base[j] * scale, for every j
-// whose product stays within `limit` (base is sorted too, so they are the
-// first), into `out`, and ends the result with kEndOfRun. Returns the
-// merged count. REQUIRES: both runs end with kEndOfRun.
-std::size_t merge_scaled(const std::uint32_t* sorted, std::size_t sorted_count,
-                         const std::uint32_t* base, std::size_t base_count, std::uint64_t scale,
+// Merges the sorted run `merged` (the union so far) with the run
+// so_far[j] * scale, for every j whose product stays within `limit`
+// (so_far is sorted too, so they are the first), into `out`, and ends the
+// result with kEndOfRun. Returns the count of the result.
+// REQUIRES: both runs end with kEndOfRun.
+std::size_t merge_scaled(const std::uint32_t* merged, std::size_t merged_count,
+                         const std::uint32_t* so_far, std::size_t so_far_count, std::uint64_t scale,
                          std::uint32_t limit, std::uint32_t* out) {
-  const std::size_t scaled_count =
-      static_cast<std::size_t>(std::upper_bound(base, base + base_count, limit / scale) - base);
-  const std::size_t merged_count = sorted_count + scaled_count;
+  const std::size_t scaled_count = static_cast<std::size_t>(
+      std::upper_bound(so_far, so_far + so_far_count, limit / scale) - so_far);
+  const std::size_t total = merged_count + scaled_count;
   // Past its end each run shows a value above `limit`, and so above all
-  // that is left of the other, until the count is reached.
-  for (std::size_t k = 0; k < merged_count; ++k) {
-    const std::uint64_t scaled = *base * scale;
-    if (scaled < *sorted) {
+  // that is left of the other, until the count is reached. The analyzer
+  // loses those ends in the rotation of list_small_divisors' buffers; the
+  // tests under the sanitizers check that every read is within a run or
+  // its end.
+  // NOLINTBEGIN(clang-analyzer-core.UndefinedBinaryOperatorResult)
+  for (std::size_t k = 0; k < total; ++k) {
+    const std::uint64_t scaled = *so_far * scale;
+    if (scaled < *merged) {
       out[k] = static_cast<std::uint32_t>(scaled);
-      ++base;
+      ++so_far;
     } else {
-      out[k] = *sorted++;
+      out[k] = *merged++;
     }
   }
-  out[merged_count] = kEndOfRun;
-  return merged_count;
+  // NOLINTEND(clang-analyzer-core.UndefinedBinaryOperatorResult)
+  out[total] = kEndOfRun;
+  return total;
 }
 
 }  // namespace
