@@ -24,6 +24,17 @@ pass() { echo "ok: $*"; }
 # repeated CHARACTER COUNT: COUNT copies of CHARACTER.
 repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 
+# preload_setting LIBRARY: the setting, for env(1), that preloads LIBRARY
+# into the program alone. Under qemu-user (ZORKAM_EMULATOR, set by the
+# build) qemu hands it to the guest: the host's loader, which starts the
+# launcher and qemu, would refuse the foreign library on standard error.
+preload_setting() {
+  case ${ZORKAM_EMULATOR:-} in
+  qemu-*) echo "QEMU_SET_ENV=LD_PRELOAD=$1" ;;
+  *) echo "LD_PRELOAD=$1" ;;
+  esac
+}
+
 # Ends the test: status 1 when any check failed.
 finish() {
   if [ "$failures" -ne 0 ]; then
