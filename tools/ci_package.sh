@@ -5,7 +5,8 @@
 # was, runs the package's own tests of the installed program and manual
 # pages with autopkgtest on this machine, and removes the package again,
 # checking that nothing of it is left.
-# Needs root (dpkg -i) and the packages of tools/debian-packages.txt.
+# Needs root (autopkgtest installs the package) and the packages of
+# tools/debian-packages.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec </dev/null
@@ -34,7 +35,7 @@ is_installed() {
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'
 }
 
-[ "$(id -u)" -eq 0 ] || fail "dpkg -i needs root"
+[ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
 # Never replace or remove a zorkam that this script did not put there.
 if is_installed || [ -e /usr/bin/zorkam ]; then
   fail "zorkam is already installed on this machine; remove it first"
