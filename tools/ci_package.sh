@@ -2,10 +2,11 @@
 # Builds the Debian package from a clean copy of the committed tree with
 # dpkg-buildpackage (which runs every test), checks the package and its
 # source with lintian, checks that `debian/rules clean` leaves the copy as it
-# was, installs the package on this machine, checks its documents, runs the
-# installed program through pipes byte for byte, reads both manual pages,
-# and removes the package again, checking that nothing of it is left.
-# Needs root (dpkg -i) and the packages of tools/debian-packages.txt.
+# was, runs the package's own tests of the installed program and manual
+# pages with autopkgtest on this machine, and removes the package again,
+# checking that nothing of it is left.
+# Needs root (autopkgtest installs the package) and the packages of
+# tools/debian-packages.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec </dev/null
@@ -34,7 +35,7 @@ is_installed() {
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'
 }
 
-[ "$(id -u)" -eq 0 ] || fail "dpkg -i needs root"
+[ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
 # Never replace or remove a zorkam that this script did not put there.
 if is_installed || [ -e /usr/bin/zorkam ]; then
   fail "zorkam is already installed on this machine; remove it first"
@@ -61,8 +62,6 @@ deb=$work/${package}_${version}_$architecture.deb
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "Depends does not name libc6: not dynamic?"
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
-# The program as built, to compare the installed one with.
-cp "$source_dir/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/zorkam" "$work/built-zorkam"
 
 # --- Clean: the copy must be as committed again, so that the source
 # package holds nothing but the sources.
@@ -78,99 +77,17 @@ lintian --pedantic --display-info --fail-on error,warning \
 # The hardening flags that used to be missing, each its own tag.
 ! grep -E 'hardening-no-(bindnow|relro|pie)' "$work/lintian" || fail "hardening flags are missing"
 
-# --- Install. The path filters keep the manual pages and documentation in
-# place on machines whose dpkg is set to leave such files out.
-echo "== dpkg -i"
-installed_by_us=yes
-dpkg -i --path-include='/usr/share/man/*zorkam.1.gz' \
-  --path-include='/usr/share/doc/zorkam/*' "$deb"
-[ "$(command -v zorkam)" = /usr/bin/zorkam ] || fail "zorkam is not /usr/bin/zorkam"
-dpkg -L "$package" >"$work/installed-paths"
-# The documents: the licence only as copyright, the news in Debian's form
-# and with the same words as the upstream NEWS.
-doc=/usr/share/doc/$package
-expected_docs=$'NEWS.Debian.gz\nREADME.md\nchangelog.gz\ncopyright'
-# dh_compress compresses the README once it is larger than 4 kB.
-[ "$(cd "$doc" && find . -mindepth 1 -printf '%P\n' | sed 's/^README\.md\.gz$/README.md/' |
-  LC_ALL=C sort)" = "$expected_docs" ] ||
-  fail "$doc holds $(ls "$doc"), not: $expected_docs"
-diff -u <(sed '1,/^Version /d' "$source_dir/NEWS" | sed '/./,$!d') \
-  <(zcat "$doc/NEWS.Debian.gz" | sed '1,2d; /^ -- /,$d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}') ||
-  fail "$doc/NEWS.Debian.gz says other than NEWS"
-
-# --- The installed program through pipes, byte for byte: against the
-# dialogue written out here, and against the program as built.
-echo "== installed program"
-# shellcheck source=tests/expected_texts.sh
-. tests/expected_texts.sh
-expected_dialogue 12 | iconv -f UTF-8 -t SHIFT_JIS >"$work/expected"
-
-# A pipe gets Shift_JIS whatever the locale says.
-for locale in C C.UTF-8; do
-  printf '12\n\n' | LC_ALL=$locale zorkam >"$work/actual" ||
-    fail "zorkam on 12 under LC_ALL=$locale failed"
-  with_elapsed_zero "$work/actual"
-  cmp "$work/expected" "$work/actual" || fail "zorkam on 12 under LC_ALL=$locale: wrong bytes"
-done
-
-compare_with_build() {
-  local input=$1
-  shift
-  printf '%s\n' "$input" | zorkam "$@" >"$work/installed" || fail "zorkam $* on $input failed"
-  printf '%s\n' "$input" | "$work/built-zorkam" "$@" >"$work/built"
-  with_elapsed_zero "$work/installed"
-  with_elapsed_zero "$work/built"
-  cmp "$work/built" "$work/installed" || fail "zorkam $* on $input differs from the build"
-}
-for input in 7 36 1 0 -5 99999999999 abc 4294967291; do
-  compare_with_build "$input"
-done
-for input in 12 6 0 1; do
-  compare_with_build "$input" -s
-done
-compare_with_build 12 -s extra
-
-# --- The manual pages, rendered without a warning on a narrow and on a
-# wide terminal (lintian has rendered them at 80 columns). At widths from
-# 66 to 80 man would keep formatted copies in its cache, which outlive the
-# package and would answer later checks without rendering.
-echo "== man"
-check_manual() {
-  local heading=$1 width
-  shift
-  for width in 60 100; do
-    MANWIDTH=$width "$@" --warnings -P cat zorkam >"$work/page" 2>"$work/warnings" ||
-      fail "$* zorkam failed"
-    if [ -s "$work/warnings" ]; then
-      cat "$work/warnings" >&2
-      fail "$* zorkam at $width columns warned"
-    fi
-    grep -q '^ZORKAM(1)' "$work/page" || fail "$* zorkam: no title line"
-    grep -q "^$heading" "$work/page" || fail "$* zorkam: no $heading section"
-  done
-  sed -n '1,12p' "$work/page"
-}
+# --- Debian's own test of the installed package (debian/tests/control),
+# as Debian's CI runs it on every architecture: autopkgtest installs the
+# package here (the null testbed is this machine) and runs the installed
+# program and its manual pages from the clean copy.
+echo "== autopkgtest"
 cached_pages() { find /var/cache/man -name "$package.*" 2>/dev/null | LC_ALL=C sort; }
 cached_pages >"$work/cached-before"
-[ "$(man -w zorkam)" = /usr/share/man/man1/zorkam.1.gz ] || fail "man -w zorkam: $(man -w zorkam)"
-# whatis and apropos show what mandb reads in the NAME section.
-lexgrog /usr/share/man/ja/man1/zorkam.1.gz | grep -q '整数の因数の組' ||
-  fail "the Japanese page's NAME section is not the one mandb reads"
-[ "$(man -L ja -w zorkam)" = /usr/share/man/ja/man1/zorkam.1.gz ] ||
-  fail "man -L ja -w zorkam: $(man -L ja -w zorkam)"
-check_manual SYNOPSIS env LC_ALL=C.UTF-8 man
-check_manual SYNOPSIS env LC_ALL=C man
-check_manual 書式 env LC_ALL=C.UTF-8 man -L ja
-# Without UTF-8 the Japanese page says how to read it instead.
-check_manual NOTE env LC_ALL=C man -L ja
-grep -q 'man -L ja zorkam' "$work/page" || fail "LC_ALL=C man -L ja zorkam: no note"
-# A Japanese locale picks the Japanese page by itself; the locale is built
-# here, in the scratch folder, from the source that package locales ships.
-mkdir "$work/locale"
-localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" ||
-  fail "cannot build the ja_JP.UTF-8 locale (package locales)"
-check_manual 書式 env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE \
-  LOCPATH="$work/locale" LANG=ja_JP.UTF-8 man
+installed_by_us=yes
+autopkgtest "$deb" "$source_dir/" -- null
+is_installed || fail "autopkgtest did not leave $package installed to remove"
+dpkg -L "$package" >"$work/installed-paths"
 
 # --- Remove it again: nothing of it may be left but folders that other
 # packages own too.

@@ -8,6 +8,7 @@ mapfile -t cpp < <(git ls-files '*.cc' '*.h')
 clang-format --dry-run -Werror "${cpp[@]}"
 echo "clang-format: ${#cpp[@]} files formatted"
 
-mapfile -t scripts < <(git ls-files '*.sh' .ci/run tools/run_tests tools/bench/run)
+mapfile -t scripts < <(git ls-files '*.sh' .ci/run tools/run_tests tools/bench/run \
+  debian/tests/installed-program debian/tests/installed-documents debian/tests/manual-pages)
 shellcheck -x -S warning "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts without a warning"

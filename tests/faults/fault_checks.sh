@@ -27,6 +27,17 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
+# preload_setting LIBRARY: the setting, for env(1), that preloads LIBRARY
+# into the program alone. Under qemu-user (ZORKAM_EMULATOR, set by the
+# build) qemu hands it to the guest: the host's loader, which starts the
+# launcher and qemu, would refuse the foreign library on standard error.
+preload_setting() {
+  case ${ZORKAM_EMULATOR:-} in
+  qemu-*) echo "QEMU_SET_ENV=LD_PRELOAD=$1" ;;
+  *) echo "LD_PRELOAD=$1" ;;
+  esac
+}
+
 # Ends the test: status 1 when any check failed.
 finish() {
   if [ "$failures" -ne 0 ]; then
@@ -53,15 +64,16 @@ pipe_without_reader() {
 }
 
 # preloadable LIBRARY: a path to LIBRARY that LD_PRELOAD can name. It splits
-# its value at blanks and colons, and has no quoting: a library in a folder
-# such as "my projects" is reached through a link in the scratch folder.
+# its value at blanks and colons, and has no quoting (QEMU_SET_ENV splits at
+# commas): a library in a folder such as "my projects" is reached through a
+# link in the scratch folder.
 preloadable() {
   local link
   link=$work/preload/$(basename "$1")
   case $link in
-    *[[:space:]:]*)
+    *[[:space:]:,]*)
       echo "cannot preload $1: LD_PRELOAD cannot name the scratch folder $work;" \
-        "set TMPDIR to a folder without blanks or colons" >&2
+        "set TMPDIR to a folder without blanks, colons or commas" >&2
       exit 1
       ;;
   esac

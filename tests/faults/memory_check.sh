@@ -6,12 +6,18 @@
 # heap summary counts at least the register's nodes.
 #
 # Usage: memory_check.sh PROGRAM   (a dynamically linked program)
-# Exits 77 (skipped) only on an architecture that valgrind does not support.
+# Exits 77 (skipped) only on an architecture that valgrind does not support,
+# or when the program runs under an emulator (ZORKAM_EMULATOR, set by the
+# build), whose own code valgrind would check in its place.
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
 program=$1
 
+if [ -n "${ZORKAM_EMULATOR:-}" ]; then
+  echo "memory check skipped: valgrind cannot check a program that runs under $ZORKAM_EMULATOR"
+  exit 77
+fi
 if ! command -v valgrind >/dev/null; then
   case $(uname -m) in
   x86_64 | i?86 | aarch64 | armv7* | ppc64* | s390x | mips*)

@@ -20,7 +20,7 @@ printf 'zorkam: out of memory\n' >"$work/expected_errors"
 # calls of malloc served and the others failing; sets status.
 run_with_memory_for() {
   status=0
-  timeout 20 env LD_PRELOAD="$failing_malloc" ZORKAM_MALLOC_FAIL_AFTER="$1" "$program" \
+  timeout 20 env "$(preload_setting "$failing_malloc")" ZORKAM_MALLOC_FAIL_AFTER="$1" "$program" \
     <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
 }
 

@@ -94,7 +94,7 @@ if [ -n "$splice_faults" ]; then
   check_splice_fault() {
     local name=$1
     shift
-    timeout 20 env LD_PRELOAD="$splice_faults" "$@" "$program" -s <"$work/input" \
+    timeout 20 env "$(preload_setting "$splice_faults")" "$@" "$program" -s <"$work/input" \
       2>"$work/errors" | cat >"$work/pipe"
     check_same "verbose_2310_$name" "$work/pipe" "${PIPESTATUS[0]}" "$work/reference_2310"
   }
