@@ -17,7 +17,9 @@ source=/usr/src/googletest
 [ -f "$source/CMakeLists.txt" ] || { echo "$0: no $source (apt-get install googletest)" >&2; exit 1; }
 build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
-cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
+# Without optimisation (build type None): it only drives the tests, and -O2
+# takes twice as long to build (55 s against 26 s on two cores for s390x).
+cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_GMOCK=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
 cmake --build "$build" >/dev/null
 cmake --install "$build" >/dev/null
