@@ -109,6 +109,21 @@ check_dialogue() {
   pass "$name: the dialogue for $number"
 }
 
+# check_exact_failure NAME STATUS LINE: the run ended with status 1 and wrote
+# exactly LINE, its line end included, on standard error ($work/errors).
+check_exact_failure() {
+  local name=$1 status=$2 line=$3
+  printf '%s' "$line" >"$work/expected_errors"
+  if [ "$status" -ne 1 ]; then
+    fail "$name: exit status $status, expected 1"
+  elif ! cmp -s "$work/expected_errors" "$work/errors"; then
+    fail "$name: standard error is not the line \"${line%%[$'\r\n']*}\" with its line end:"
+    od -c "$work/errors" | head -n 5 >&2
+  else
+    pass "$name: status 1, ${line%%[$'\r\n']*}"
+  fi
+}
+
 # check_failed_run NAME STATUS STDERR_FILE: the run did not report success:
 # it died of SIGPIPE (141 from the shell), or ended with status 1 and one
 # line on standard error. A hang, stopped by timeout, shows as 124.

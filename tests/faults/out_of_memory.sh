@@ -14,7 +14,6 @@ program=$1
 failing_malloc=$(preloadable "$2") || exit 1
 
 printf '720720\n' >"$work/input"
-printf 'zorkam: out of memory\n' >"$work/expected_errors"
 
 # run_with_memory_for CALLS: the program on 720720, with the first CALLS
 # calls of malloc served and the others failing; sets status.
@@ -27,14 +26,7 @@ run_with_memory_for() {
 for served in 0 1 5 120; do
   name="out_of_memory_from_call_$((served + 1))"
   run_with_memory_for "$served"
-  if [ "$status" -ne 1 ]; then
-    fail "$name: exit status $status, expected 1"
-  elif ! cmp -s "$work/expected_errors" "$work/errors"; then
-    fail "$name: standard error is not the line \"zorkam: out of memory\":"
-    od -c "$work/errors" | head -n 5 >&2
-  else
-    pass "$name: status 1, zorkam: out of memory"
-  fi
+  check_exact_failure "$name" "$status" $'zorkam: out of memory\n'
 done
 
 run_with_memory_for 121

@@ -17,18 +17,9 @@ program=$1
 pipe_without_reader 8
 
 # check_report NAME STATUS ERRNO_TEXT: the run ended with status 1 and
-# wrote exactly the one line that names the failure.
+# wrote exactly the one line that names the failure, ending in CR LF.
 check_report() {
-  local name=$1 status=$2 words=$3
-  printf 'zorkam: write error: %s\r\n' "$words" >"$work/expected_errors"
-  if [ "$status" -ne 1 ]; then
-    fail "$name: exit status $status, expected 1"
-  elif ! cmp -s "$work/expected_errors" "$work/errors"; then
-    fail "$name: standard error is not the line \"zorkam: write error: $words\" with CR LF:"
-    od -c "$work/errors" | head -n 5 >&2
-  else
-    pass "$name: status 1, $words"
-  fi
+  check_exact_failure "$1" "$2" "zorkam: write error: $3"$'\r\n'
 }
 
 # check_output_failure NAME NUMBER REDIRECTION WORDS [-s]
