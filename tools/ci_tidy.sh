@@ -13,7 +13,7 @@ tidy=${CLANG_TIDY:-clang-tidy}
 
 cmake --preset tidy >/dev/null
 # The Windows binding builds only for Windows: tools/windows/tidy.sh checks it.
-mapfile -t sources < <(find src -name '*.cc' ! -name '*_test.cc' ! -name windows_console.cc | sort)
+mapfile -t sources < <(find src -name '*.cc' ! -name '*_test.cc' ! -name standard_console_windows.cc | sort)
 if [ "${#sources[@]}" -eq 0 ]; then
   echo "no sources found under src" >&2
   exit 1

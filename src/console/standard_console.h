@@ -1,7 +1,8 @@
 // The console of the process itself. Each platform has one binding that
-// implements this header (posix_console.cc, windows_console.cc): the only
-// code that knows the operating system's descriptors, terminals, locale,
-// clock and how a process ends.
+// implements console_open_standard (standard_console_<platform>.cc, which
+// the build chooses): the only code that knows the operating system's
+// descriptors, terminals, locale and clock. console_abandon_run is the same
+// on every platform (standard_console.cc).
 
 #ifndef ZORKAM_CONSOLE_STANDARD_CONSOLE_H_
 #define ZORKAM_CONSOLE_STANDARD_CONSOLE_H_

@@ -1,4 +1,4 @@
-// The Win32 calls that the Windows console binding (windows_console.cc)
+// The Win32 calls that the Windows console binding (standard_console_windows.cc)
 // makes, gathered in one table so that its unit tests can put fakes in
 // their place: short writes, writes of nothing, each failure code and a
 // console that hands over a long line in pieces, none of which a real

@@ -27,7 +27,7 @@ done < <(echo | "$compiler" -E -x c++ - -v 2>&1 |
 # The count of warnings in mingw-w64's headers that the checks ignore ("N
 # warnings generated.") is no finding and is dropped.
 if "$tidy" -p build-windows-tidy --quiet --warnings-as-errors='*' "${arguments[@]}" \
-  src/console/windows_console.cc 2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2); then
+  src/console/standard_console_windows.cc 2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2); then
   echo "clang-tidy (Windows): no findings"
 else
   echo "clang-tidy (Windows): findings above" >&2

@@ -1,6 +1,6 @@
 // The console binding for POSIX systems: descriptors 0, 1 and 2, isatty(3),
 // the locale variables, long runs handed to a pipe as they are (on Linux),
-// CLOCK_MONOTONIC and exit(3).
+// and CLOCK_MONOTONIC.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -172,9 +172,4 @@ void console_open_standard() {
   const bool utf8 = terminal && terminal_takes_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
                                                     std::getenv("LANG"));
   console_open(io, ConsoleMode{terminal, utf8});
-}
-
-void console_abandon_run(const char* reason) {
-  console_abandon(reason);
-  std::exit(EXIT_FAILURE);
 }

@@ -1,7 +1,7 @@
 // The console binding for Windows: the standard handles, GetConsoleMode to
 // tell a console from files and pipes, UTF-16 at a console, text-mode line
-// ends everywhere else, GetTickCount64 and exit(3). It makes its Win32 calls
-// through windows_calls (console/windows_calls.h), which tests replace.
+// ends everywhere else and GetTickCount64. It makes its Win32 calls through
+// windows_calls (console/windows_calls.h), which tests replace.
 //
 // At a console the texts are written with WriteConsoleW, so that they read
 // right whatever the console's code page, and the console is read as UTF-16
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/console.h"
@@ -280,9 +279,4 @@ void console_open_standard() {
                      write_standard_error, monotonic_seconds,     nullptr};
   // A console shows UTF-16, which the engine's UTF-8 texts convert to.
   console_open(io, ConsoleMode{output.is_console, output.is_console});
-}
-
-void console_abandon_run(const char* reason) {
-  console_abandon(reason);
-  std::exit(EXIT_FAILURE);
 }
