@@ -37,7 +37,7 @@ std::ptrdiff_t write_fake(void* context, const char* bytes, std::size_t size) {
               [bytes](std::string* out, std::size_t taken) { out->append(bytes, taken); });
 }
 
-std::ptrdiff_t write_repeated_fake(void* context, char c, std::uint64_t count) {
+std::int64_t write_repeated_fake(void* context, char c, std::uint64_t count) {
   return take(from(context), count,
               [c](std::string* out, std::size_t taken) { out->append(taken, c); });
 }

@@ -37,7 +37,7 @@ ConsoleState console;
 template <typename Move>
 int move_fully(std::uint64_t size, Move move) {
   for (std::uint64_t done = 0; done < size;) {
-    const std::ptrdiff_t moved = move(done, size - done);
+    const std::int64_t moved = move(done, size - done);
     if (moved < 0 && errno == EINTR) continue;
     if (moved < 0) return errno != 0 ? errno : EIO;
     if (moved == 0) return EIO;  // a sink that takes nothing would be retried forever

@@ -40,8 +40,10 @@ struct ConsoleIo {
   std::ptrdiff_t (*read_input)(void* context, char* buffer, std::size_t size);
   std::ptrdiff_t (*write_output)(void* context, const char* bytes, std::size_t size);
   // Writes up to `count` copies of the character `c` to the output, in the
-  // way the platform moves long runs of one byte fastest.
-  std::ptrdiff_t (*write_repeated)(void* context, char c, std::uint64_t count);
+  // way the platform moves long runs of one byte fastest. Its count is 64
+  // bits wide on every target, so that a binding that takes a whole run at
+  // once can say so in one call where ptrdiff_t has 32 bits.
+  std::int64_t (*write_repeated)(void* context, char c, std::uint64_t count);
   std::ptrdiff_t (*write_diagnostic)(void* context, const char* bytes, std::size_t size);
   // Whole seconds on a clock that never steps backwards.
   std::int64_t (*clock_seconds)(void* context);

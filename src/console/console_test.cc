@@ -536,7 +536,7 @@ std::ptrdiff_t write_standard_error(void*, const char* bytes, std::size_t size) 
   return static_cast<std::ptrdiff_t>(std::fwrite(bytes, 1, size, stderr));
 }
 
-std::ptrdiff_t write_repeated_standard_error(void*, char c, std::uint64_t count) {
+std::int64_t write_repeated_standard_error(void*, char c, std::uint64_t count) {
   const std::string run(static_cast<std::size_t>(count), c);
   return write_standard_error(nullptr, run.data(), run.size());
 }

@@ -131,7 +131,7 @@ std::ptrdiff_t hand_over_run(std::uint64_t count) {
   return vmsplice(STDOUT_FILENO, pieces, used, 0);
 }
 
-std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
+std::int64_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
   if (handed_run.way == RunWay::undecided) choose_run_way(c);
   if (handed_run.way == RunWay::handed_over && c == handed_run.c) {
     const std::ptrdiff_t moved = hand_over_run(count);
@@ -145,7 +145,7 @@ std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t co
 
 #else
 
-std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
+std::int64_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
   return write_run(c, count);
 }
 

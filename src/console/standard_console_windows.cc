@@ -202,7 +202,7 @@ const wchar_t* console_run_of(char c) {
 
 // A run of an ASCII character needs no conversion: it goes out straight from
 // a prepared run, in the largest writes the output takes.
-std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
+std::int64_t write_repeated_output(void* /*context*/, char c, std::uint64_t count) {
   const std::size_t most = output.is_console ? kConsolePiece : kBytePiece;
   const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(count, most));
   // Line ends are text, each written as CR LF.
@@ -212,7 +212,7 @@ std::ptrdiff_t write_repeated_output(void* /*context*/, char c, std::uint64_t co
   } else if (!write_file_fully(output.handle, byte_run_of(c), size)) {
     return -1;
   }
-  return static_cast<std::ptrdiff_t>(size);
+  return static_cast<std::int64_t>(size);
 }
 
 char byte_of(wchar_t unit) { return unit < 0x80 ? static_cast<char>(unit) : kForeignCharacter; }

@@ -1,0 +1,157 @@
+// The page: a terminal, and zorkam running in it as a command runs in a
+// shell. On load it runs `zorkam`; the buttons run `zorkam` or `zorkam -s`
+// again (a run still going is stopped first, as by Ctrl-C), stop a run and
+// end its input, for a keyboard without Ctrl. Each run shows below the last.
+
+import { Terminal } from './xterm.mjs';
+import { FitAddon } from './addon-fit.mjs';
+import { TerminalOutput } from './terminal_output.js';
+import { LineDiscipline } from './line_discipline.js';
+import { ProgramRun } from './program_run.js';
+
+document.documentElement.dataset.pageStarted = 'yes';
+
+const kFont = '"Zorkam Gothic", monospace';
+// An interrupted command's status in a shell: 128 + SIGINT.
+const kInterruptedStatus = 130;
+
+// The page's own lines in the terminal, Japanese then English, and the
+// same words in the status line below it.
+const words = {
+  running: (command) => [`${command} を実行中です。`, `Running ${command}.`],
+  ended: (status) => [
+    `zorkam は終了しました（終了状態 ${status}）。Enter でもう一度実行します。`,
+    `zorkam ended with exit status ${status}. Enter runs it again.`,
+  ],
+  interrupted: () => [
+    `zorkam を Ctrl-C で止めました（終了状態 ${kInterruptedStatus}）。Enter でもう一度実行します。`,
+    `zorkam was stopped by Ctrl-C (exit status ${kInterruptedStatus}). Enter runs it again.`,
+  ],
+  failed: (reason) => [
+    `zorkam を読み込めませんでした: ${reason}`,
+    `zorkam could not be loaded: ${reason}`,
+  ],
+};
+
+const terminal = new Terminal({
+  convertEol: true, // the program's line ends start a new line, as a terminal's output does
+  scrollback: 1000,
+  screenReaderMode: true,
+  fontFamily: kFont,
+  fontSize: 16,
+  cursorBlink: false,
+  theme: { background: '#101010', foreground: '#ececec', cursor: '#ececec' },
+});
+const fit = new FitAddon();
+terminal.loadAddon(fit);
+const output = new TerminalOutput(terminal);
+const discipline = new LineDiscipline(output, () => stopRun());
+const statusLine = document.getElementById('run-status');
+const buttons = {
+  run: document.getElementById('run-plain'),
+  runVerbose: document.getElementById('run-verbose'),
+  stop: document.getElementById('stop'),
+  endInput: document.getElementById('end-input'),
+};
+
+let current = null; // the ProgramRun going on, or null between runs
+let lastArgs = [];
+
+function showStatus([japanese, english]) {
+  statusLine.replaceChildren(spanIn('ja', japanese), ' ', spanIn('en', english));
+}
+
+function spanIn(lang, text) {
+  const span = document.createElement('span');
+  span.lang = lang;
+  span.textContent = text;
+  return span;
+}
+
+// Starts a new line unless the cursor is at the start of one.
+function newLineIfNeeded(term) {
+  return term.buffer.active.cursorX === 0 ? '' : '\n';
+}
+
+function writePageLines(lines) {
+  output.writeFromScreen(newLineIfNeeded);
+  output.write(lines.map((line) => `[${line}]\n`).join(''));
+  showStatus(lines);
+}
+
+function startRun(args) {
+  if (current !== null) discipline.interrupt();
+  lastArgs = args;
+  const command = ['zorkam', ...args].join(' ');
+  output.write(`$ ${command}\n`);
+  showStatus(words.running(command));
+  const run = new ProgramRun({ args, output, discipline, onEnd: (result) => endRun(run, result) });
+  current = run;
+}
+
+function endRun(run, result) {
+  if (current !== run) return;
+  current = null;
+  discipline.dropTyped();
+  if (result.failure !== undefined) writePageLines(words.failed(result.failure));
+  else writePageLines(words.ended(result.status));
+}
+
+// Ctrl-C, from the key or the button: the line discipline has shown "^C".
+function stopRun() {
+  if (current === null) return;
+  current.stop();
+  current = null;
+  writePageLines(words.interrupted());
+}
+
+// Between runs the terminal takes only Enter, which runs the last command
+// again.
+function receive(data) {
+  if (current !== null) discipline.receive(data);
+  else if (data === '\r') startRun(lastArgs);
+}
+
+// Escape leaves the terminal for the buttons, since the terminal takes Tab;
+// an input method's own Escape stays with it.
+function keyLeavesTerminal(event) {
+  if (event.type !== 'keydown' || event.key !== 'Escape' || event.isComposing) return true;
+  buttons.run.focus();
+  return false;
+}
+
+function connectButtons() {
+  const runAndType = (args) => () => {
+    startRun(args);
+    terminal.focus();
+  };
+  buttons.run.addEventListener('click', runAndType([]));
+  buttons.runVerbose.addEventListener('click', runAndType(['-s']));
+  buttons.stop.addEventListener('click', () => {
+    if (current !== null) discipline.interrupt();
+  });
+  buttons.endInput.addEventListener('click', () => {
+    if (current !== null) discipline.receive('\x04');
+  });
+}
+
+async function openTerminal() {
+  const container = document.getElementById('terminal');
+  // The cells are measured when the terminal opens: the font must be there.
+  await document.fonts.load(`16px ${kFont}`).catch(() => undefined);
+  terminal.open(container);
+  fit.fit();
+  output.start();
+  new ResizeObserver(() => output.resizeWith(() => fit.fit())).observe(container);
+  terminal.onData(receive);
+  terminal.attachCustomKeyEventHandler(keyLeavesTerminal);
+  terminal.focus();
+}
+
+// For tests and for the curious: the terminal, whose buffer holds the screen.
+window.zorkamTerminal = terminal;
+window.zorkamOutput = output;
+
+connectButtons();
+startRun([]);
+openTerminal();

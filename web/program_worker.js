@@ -1,0 +1,85 @@
+// One run of the program, in a Web Worker of its own: the page starts a
+// worker per run and ends it when the run ends, so that every run starts
+// from a fresh program as a command in a shell does.
+//
+// The page sends {type: 'start', args} once, and {type: 'input', bytes}
+// (null at the end of input) for each read the worker asks for; the worker
+// sends {type: 'read'}, {type: 'write', stream, bytes},
+// {type: 'run', byte, count} (a BigInt), then {type: 'exit', status} or
+// {type: 'failed', reason}.
+'use strict';
+
+importScripts('zorkam.js');
+
+let answerRead = null;
+
+// The console the program's binding calls (src/console/standard_console_web.cc).
+function pageConsole(module) {
+  return {
+    read(buffer, size) {
+      postMessage({ type: 'read', size });
+      return new Promise((resolve) => {
+        answerRead = (bytes) => {
+          if (bytes === null) return resolve(0);
+          module.HEAPU8.set(bytes.subarray(0, size), buffer);
+          resolve(Math.min(bytes.length, size));
+        };
+      });
+    },
+    write(stream, bytes) {
+      postMessage({ type: 'write', stream, bytes }, [bytes.buffer]);
+    },
+    writeRun(byte, count) {
+      postMessage({ type: 'run', byte, count });
+    },
+  };
+}
+
+// The arguments, the program's name first, as C strings in the module's
+// memory.
+function argumentVector(module, args) {
+  const encoder = new TextEncoder();
+  const strings = args.map((arg) => encoder.encode(arg + '\0'));
+  const vector = module._malloc(4 * (strings.length + 1));
+  strings.forEach((bytes, i) => {
+    const at = module._malloc(bytes.length);
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU32[(vector >> 2) + i] = at;
+  });
+  module.HEAPU32[(vector >> 2) + strings.length] = 0;
+  return vector;
+}
+
+function exitStatusOf(error) {
+  return error && error.name === 'ExitStatus' ? error.status : null;
+}
+
+async function run(args) {
+  const settings = { noInitialRun: true };
+  // std::exit ends the run through quit, with its status.
+  settings.quit = (status, toThrow) => {
+    postMessage({ type: 'exit', status });
+    throw toThrow;
+  };
+  const module = await createZorkam(settings);
+  module.pageConsole = pageConsole(module);
+  const argv = ['zorkam', ...args];
+  try {
+    const status = await module.ccall('main', 'number', ['number', 'number'],
+      [argv.length, argumentVector(module, argv)], { async: true });
+    postMessage({ type: 'exit', status });
+  } catch (error) {
+    if (exitStatusOf(error) === null) postMessage({ type: 'failed', reason: String(error) });
+  }
+}
+
+onmessage = (event) => {
+  const message = event.data;
+  if (message.type === 'start') {
+    run(message.args).catch((error) => postMessage({ type: 'failed', reason: String(error) }));
+  } else if (message.type === 'input' && answerRead !== null) {
+    const answer = answerRead;
+    answerRead = null;
+    answer(message.bytes);
+  }
+};

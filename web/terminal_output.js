@@ -1,0 +1,146 @@
+// Everything the terminal shows goes through one TerminalOutput, in the
+// order it was asked for: the program's output, the echo of what is typed,
+// the page's own lines.
+//
+// The terminal parses what it is given in slices of its own; the output
+// hands it the next batch only once the last one is parsed. So a step that
+// depends on the screen (erasing the character before the cursor, starting
+// a new line) sees everything before it, and a change of the terminal's
+// size happens between batches, never inside one.
+//
+// A run of one character, such as the verbose sweep's dots, can be far
+// longer than the terminal keeps: it keeps `scrollback` lines above its
+// `rows`, and a run that fills all of them leaves a screen that depends only
+// on its length modulo the width. Such a run is drawn shortened to that
+// many lines and its remainder, so that the screen and scrollback are the
+// ones the whole run leaves, with the count kept exact as a BigInt.
+
+const decoder = new TextDecoder();
+// The most characters handed to the terminal at once.
+const kBatchSize = 1 << 20;
+
+// How many of `count` copies of one character to draw, in a terminal
+// `columns` wide that keeps `keptLines` lines (scrollback and screen). What
+// is drawn fills at least twice the kept lines, so that it pushes out every
+// line kept before it, however far the view was scrolled back, and has the
+// length of the whole run modulo the width, so that it ends where the whole
+// run ends. `count` is a BigInt; so is the answer.
+export function drawnRunLength(count, columns, keptLines) {
+  const width = BigInt(columns);
+  const enough = 2n * (BigInt(keptLines) + 1n) * width;
+  if (count <= enough) return count;
+  return enough + ((count - enough) % width);
+}
+
+// True when the bytes are one printable ASCII character repeated, such as a
+// piece of a run of dots that the program wrote as text.
+function isRunOfOne(bytes) {
+  const first = bytes[0];
+  if (bytes.length === 0 || first < 0x21 || first > 0x7e) return false;
+  for (let i = 1; i < bytes.length; ++i) if (bytes[i] !== first) return false;
+  return true;
+}
+
+export class TerminalOutput {
+  constructor(terminal) {
+    this.terminal = terminal;
+    this.queue = []; // {text} | {byte, count} | {step}: what is still to hand over
+    this.busy = false; // a batch is with the terminal
+    this.resize = null; // a change of size waiting for the next batch
+    this.idleWaiters = [];
+    this.held = true; // until the terminal is open at its size: see start
+  }
+
+  // Hands the terminal what was asked for, from now on. Until then it is
+  // held, so that no run is drawn for a width the terminal does not keep.
+  start() {
+    this.held = false;
+    this.pump();
+  }
+
+  // Text to show: a string, or the program's bytes in UTF-8.
+  write(data) {
+    if (typeof data !== 'string') {
+      if (isRunOfOne(data)) return this.writeRun(data[0], BigInt(data.length));
+      data = decoder.decode(data, { stream: true });
+    }
+    if (data.length === 0) return;
+    const last = this.queue[this.queue.length - 1];
+    if (last && last.text !== undefined && last.text.length < kBatchSize) last.text += data;
+    else this.queue.push({ text: data });
+    this.pump();
+  }
+
+  // `count` (a BigInt) copies of the character with code `byte`.
+  writeRun(byte, count) {
+    if (count === 0n) return;
+    const last = this.queue[this.queue.length - 1];
+    if (last && last.byte === byte) last.count += count;
+    else this.queue.push({ byte, count });
+    this.pump();
+  }
+
+  // Text that `step(terminal)` makes from the screen as it is once
+  // everything before it is shown.
+  writeFromScreen(step) {
+    this.queue.push({ step });
+    this.pump();
+  }
+
+  // Changes the terminal's size with `apply()` between batches.
+  resizeWith(apply) {
+    this.resize = apply;
+    this.pump();
+  }
+
+  // Resolves once everything asked for so far is on the screen.
+  whenShown() {
+    if (!this.busy && this.queue.length === 0) return Promise.resolve();
+    return new Promise((resolve) => this.idleWaiters.push(resolve));
+  }
+
+  pump() {
+    if (this.busy || this.held) return;
+    if (this.resize !== null) {
+      const apply = this.resize;
+      this.resize = null;
+      apply();
+    }
+    const batch = this.nextBatch();
+    if (batch.length === 0) {
+      for (const resolve of this.idleWaiters.splice(0)) resolve();
+      return;
+    }
+    this.busy = true;
+    this.terminal.write(batch, () => {
+      this.busy = false;
+      this.pump();
+    });
+  }
+
+  // What the queue holds up to the first step that must see the screen as
+  // it is, a step itself when it comes first.
+  nextBatch() {
+    let batch = '';
+    while (this.queue.length > 0 && batch.length < kBatchSize) {
+      const item = this.queue[0];
+      if (item.step !== undefined) {
+        if (batch.length > 0) break;
+        this.queue.shift();
+        batch = item.step(this.terminal);
+        if (batch.length > 0) break;
+        continue;
+      }
+      this.queue.shift();
+      batch += item.text !== undefined ? item.text : this.drawnRun(item);
+    }
+    return batch;
+  }
+
+  drawnRun(run) {
+    const terminal = this.terminal;
+    const keptLines = terminal.options.scrollback + terminal.rows;
+    const length = drawnRunLength(run.count, terminal.cols, keptLines);
+    return String.fromCharCode(run.byte).repeat(Number(length));
+  }
+}
