@@ -5,7 +5,8 @@
 //
 // Ctrl-D on an empty line is the end of input; on a line with characters it
 // hands them over without a line end. Ctrl-C is the page's, as the signal
-// key of a terminal: it drops everything typed and calls onInterrupt.
+// key of a terminal: it drops everything typed and calls onInterrupt, which
+// shows it.
 // Keys that send escape sequences (arrows, Home, End, Delete, function
 // keys) and other control characters do nothing.
 //
@@ -108,7 +109,6 @@ export class LineDiscipline {
   }
 
   interrupt() {
-    this.output.write('^C');
     this.dropTyped();
     this.onInterrupt();
   }
@@ -141,17 +141,13 @@ export class LineDiscipline {
   cancelRead() {
     this.waitingRead = null;
   }
-
-  // True while something typed is not yet handed over or read.
-  hasTyped() {
-    return this.line.length > 0 || this.ready.length > 0;
-  }
 }
 
 // The text that erases the character before the cursor: one cell, or both
 // cells of a wide one (whose right cell the terminal keeps with width 0),
 // also at the end of the line above when the typed line has wrapped. The
-// cursor moves to where the character began.
+// cursor moves to where the character began, and the cells are erased
+// (ECH), left as if never written.
 function eraseCharacterBeforeCursor(terminal) {
   const buffer = terminal.buffer.active;
   let row = buffer.cursorY;
@@ -170,6 +166,5 @@ function eraseCharacterBeforeCursor(terminal) {
   const wide = column >= 2 && line.getCell(column - 1).getWidth() === 0;
   const start = column - (wide ? 2 : 1);
   if (start < 0) return '';
-  const moveToStart = `\x1b[${row + 1};${start + 1}H`;
-  return moveToStart + (wide ? '  ' : ' ') + moveToStart;
+  return `\x1b[${row + 1};${start + 1}H\x1b[${wide ? 2 : 1}X`;
 }

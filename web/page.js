@@ -97,11 +97,15 @@ function endRun(run, result) {
   else writePageLines(words.ended(result.status));
 }
 
-// Ctrl-C, from the key or the button: the line discipline has shown "^C".
+// Ctrl-C, from the key or the button: the run stops at once, what it wrote
+// and the terminal has not yet shown goes with it, and "^C" shows where it
+// stopped.
 function stopRun() {
   if (current === null) return;
   current.stop();
   current = null;
+  output.dropQueued();
+  output.write('^C');
   writePageLines(words.interrupted());
 }
 
@@ -143,7 +147,6 @@ async function openTerminal() {
   fit.fit();
   output.start();
   new ResizeObserver(() => output.resizeWith(() => fit.fit())).observe(container);
-  terminal.onData(receive);
   terminal.attachCustomKeyEventHandler(keyLeavesTerminal);
   terminal.focus();
 }
@@ -152,6 +155,9 @@ async function openTerminal() {
 window.zorkamTerminal = terminal;
 window.zorkamOutput = output;
 
+// What is typed from now on is kept, also while the terminal and the program
+// load.
+terminal.onData(receive);
 connectButtons();
 startRun([]);
 openTerminal();

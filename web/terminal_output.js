@@ -21,13 +21,14 @@ const kBatchSize = 1 << 20;
 
 // How many of `count` copies of one character to draw, in a terminal
 // `columns` wide that keeps `keptLines` lines (scrollback and screen). What
-// is drawn fills at least twice the kept lines, so that it pushes out every
-// line kept before it, however far the view was scrolled back, and has the
+// is drawn fills more lines than are kept, so that it pushes out every line
+// kept before it (and a view scrolled back, which is never further back
+// than those lines, goes to the top as under the whole run), and has the
 // length of the whole run modulo the width, so that it ends where the whole
 // run ends. `count` is a BigInt; so is the answer.
 export function drawnRunLength(count, columns, keptLines) {
   const width = BigInt(columns);
-  const enough = 2n * (BigInt(keptLines) + 1n) * width;
+  const enough = (BigInt(keptLines) + 1n) * width;
   if (count <= enough) return count;
   return enough + ((count - enough) % width);
 }
@@ -91,6 +92,12 @@ export class TerminalOutput {
   resizeWith(apply) {
     this.resize = apply;
     this.pump();
+  }
+
+  // Forgets what is not yet with the terminal, as a terminal flushes its
+  // output when Ctrl-C stops a program.
+  dropQueued() {
+    this.queue = [];
   }
 
   // Resolves once everything asked for so far is on the screen.

@@ -1,0 +1,150 @@
+"""The page is a console with the rules of the program's other consoles:
+its line discipline (echo, Backspace, Ctrl-U, Ctrl-D, pasted lines, the
+line limit), the prompt shown before anything is read, the rest of the
+number's line dropped, lines typed ahead kept, and Ctrl-C."""
+
+import re
+import unittest
+
+from selenium.webdriver.common.keys import Keys
+
+from page_driver import PageTest, expected_dialogue, screen_of_run, text
+
+
+def elapsed_as_shown(screen_text):
+    """The expected texts' elapsed time is 0; a loaded machine may show 1."""
+    found = re.findall(re.escape(text("elapsed_line", 0)[:-3]) + r"(\d+)", screen_text)
+    return int(found[-1]) if found else 0
+
+
+class ConsoleRules(PageTest):
+    def assert_run_shows(self, number, echo_at_prompt, args="", echo_first=""):
+        """The last run shows the dialogue for `number` with the echo of
+        what was typed, and its end; see screen_of_run."""
+        dialogue = expected_dialogue(number, args == "-s")
+        seconds = elapsed_as_shown("\n".join(self.run_lines()))
+        dialogue = dialogue.replace(text("elapsed_line", 0), text("elapsed_line", seconds))
+        self.assert_screen_shows(screen_of_run(dialogue, echo_at_prompt, args, echo_first))
+
+    def finish(self):
+        self.await_text(text("closing_text").splitlines()[-1])
+        self.type(Keys.ENTER)
+        self.assertIn("exit status 0", self.await_end())
+
+    def test_prompt_shows_before_anything_is_typed(self):
+        lines = self.run_lines()
+        self.assertEqual(lines[-1], text("prompt"))
+        self.assertNotIn(text("wait_line").rstrip("\n"), lines)
+
+    def test_dialogue_for_twelve(self):
+        self.type_line("12")
+        self.finish()
+        self.assert_run_shows(12, "12\n")
+
+    def test_final_wait_ends_on_a_line_only(self):
+        self.type_line("7")
+        self.await_text(text("closing_text").splitlines()[-1])
+        self.type("abc")
+        self.assert_still_waits()
+        self.type(Keys.ENTER)
+        self.assertIn("exit status 0", self.await_end())
+
+    def test_rest_of_the_numbers_line_is_dropped(self):
+        # Were " 34" left to read, it would end the wait.
+        self.type_line("15 34")
+        self.await_text(text("closing_text").splitlines()[-1])
+        self.assert_still_waits()
+        self.type(Keys.ENTER)
+        self.await_end()
+        self.assert_run_shows(15, "15 34\n")
+
+    def test_line_typed_ahead_ends_the_wait(self):
+        # Both lines come at once, before the program has read the first.
+        self.paste("12\n\n")
+        self.assertIn("exit status 0", self.await_end())
+        self.assert_run_shows(12, "12\n\n")
+
+    def test_lines_typed_while_loading_are_kept(self):
+        loaded = self.server.hold("zorkam.wasm")
+        try:
+            self.browser.get(self.server.url())
+            self.paste("12\n\n")
+        finally:
+            loaded.set()
+        self.assertIn("exit status 0", self.await_end())
+        self.assert_run_shows(12, "", echo_first="12\n\n")
+
+    def test_end_of_input_at_the_prompt_does_not_last(self):
+        self.control("d")
+        self.await_text(text("closing_text").splitlines()[-1])
+        self.assert_still_waits()
+        self.type(Keys.ENTER)
+        self.await_end()
+        self.assert_run_shows(0, "")
+
+    def test_end_of_input_key_hands_over_a_line_without_its_end(self):
+        # "12" goes to the program without a line end: the number goes on
+        # with the next line, as at a terminal.
+        self.type("12")
+        self.control("d")
+        self.type_line("3")
+        self.finish()
+        self.assert_run_shows(123, "123\n")
+
+    def test_pasted_lines_are_handed_over_one_by_one(self):
+        for line_end in ("\r", "\n", "\r\n"):
+            with self.subTest(line_end=repr(line_end)):
+                self.start()
+                # Three lines: an empty one, the number's, and the one that
+                # ends the wait.
+                self.paste(line_end.join(["", "12", "", ""]))
+                self.assertIn("exit status 0", self.await_end())
+
+    def test_backspace_takes_back_a_whole_character(self):
+        cases = [("narrow", "4"), ("full-width", "ゾ"), ("full-width digit", "１")]
+        for name, character in cases:
+            with self.subTest(name):
+                self.start()
+                self.type("12" + character + Keys.BACKSPACE + "3" + Keys.ENTER)
+                self.finish()
+                self.assert_run_shows(123, "123\n")
+
+    def test_erase_line_key_clears_the_line(self):
+        self.type("9ゾ9")
+        self.control("u")
+        self.type_line("6")
+        self.finish()
+        self.assert_run_shows(6, "6\n")
+
+    def test_cursor_and_editing_keys_do_nothing(self):
+        for key in (Keys.ARROW_LEFT, Keys.ARROW_UP, Keys.HOME, Keys.END, Keys.DELETE, Keys.F1):
+            with self.subTest(key=repr(key)):
+                self.start()
+                self.type("12" + key + "3" + Keys.ENTER)
+                self.finish()
+                self.assert_run_shows(123, "123\n")
+
+    def test_full_width_digits_are_letters_to_the_reader(self):
+        self.type("１２" + Keys.ENTER)
+        self.finish()
+        self.assert_run_shows(0, "１２\n")
+
+    def test_line_keeps_its_first_4095_characters_and_its_end(self):
+        # The blanks fill the line; the 12 after them is cut off, and the
+        # reading of the number goes on to the next line.
+        self.paste(" " * 4095 + "12\n")
+        self.type_line("7")
+        self.finish()
+        self.assert_run_shows(7, " " * 4095 + "\n7\n")
+
+    def test_five_thousand_digits(self):
+        self.paste("9" * 5000 + "\n")
+        self.await_text(text("closing_text").splitlines()[-1])
+        self.assert_still_waits()
+        self.type(Keys.ENTER)
+        self.await_end()
+        self.assert_run_shows(-1, "9" * 4095 + "\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

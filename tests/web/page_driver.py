@@ -1,0 +1,342 @@
+"""What the page's tests share: the site served from a local server under a
+folder with a blank in its name, that records every request; headless
+Chromium driven by Selenium; and the page's terminal read from its buffer.
+
+The site's folder is given by ZORKAM_SITE; the tests run with Debian's own
+/usr/bin/python3, for which python3-selenium is installed.
+"""
+
+import functools
+import http.server
+import os
+import subprocess
+import threading
+import time
+import unittest
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+SITE = os.environ.get("ZORKAM_SITE", "")
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The site's folder on the server: the page must work under any sub-path.
+PREFIX = "/zorkam site/"
+# Long enough for a loaded machine; a wait ends as soon as its condition holds.
+PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "30"))
+
+
+class SiteServer:
+    """Serves SITE under PREFIX on 127.0.0.1 and acts as the browser's proxy
+    for every other host, answering those with 403. Every request is kept,
+    as (method, URL), so that a test can tell whether the page asked for
+    anything outside its folder."""
+
+    def __init__(self, site):
+        self.requests = []
+        self.held = {}  # file name: an Event that lets its answer go
+        lock = threading.Lock()
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=site, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+            def end_headers(self):
+                # Every page load fetches every file, as a first visit does.
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
+
+            def note(self):
+                with lock:
+                    server.requests.append((self.command, self.path))
+
+            def do_CONNECT(self):
+                self.note()
+                self.send_error(403)
+
+            def do_GET(self):
+                self.note()
+                path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
+                if not (self.path.startswith("/") and path.startswith(PREFIX)):
+                    return self.send_error(404 if self.path.startswith("/") else 403)
+                name = path[len(PREFIX):]
+                if name in server.held:
+                    server.held[name].wait(PATIENCE)
+                self.path = "/" + urllib.parse.quote(name)
+                return super().do_GET()
+
+        class Server(http.server.ThreadingHTTPServer):
+            daemon_threads = True
+
+            def handle_error(self, request, client_address):
+                pass  # a browser that goes away mid-answer
+
+        self.httpd = Server(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_port
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def hold(self, name):
+        """Holds back the answers for the site's file `name` until the
+        returned Event is set."""
+        self.held[name] = threading.Event()
+        return self.held[name]
+
+    def url(self, path="index.html"):
+        return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
+
+    def outside_requests(self):
+        """The requests for anything but a file in the site's folder."""
+        inside = urllib.parse.quote(PREFIX)
+        return [r for r in self.requests if not r[1].startswith(inside)]
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def start_browser(proxy_port, width=1000, height=800, mobile=None):
+    options = webdriver.ChromeOptions()
+    for argument in (
+        "--headless=new",
+        "--no-sandbox",
+        "--disable-dev-shm-usage",
+        "--window-size=%d,%d" % (width, height),
+        # Every host but the loopback goes to the recording proxy.
+        "--proxy-server=http://127.0.0.1:%d" % proxy_port,
+        # Chromium's own traffic, which no page asks for.
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-default-apps",
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-features=OptimizationHints,MediaRouter,Translate",
+    ):
+        options.add_argument(argument)
+    if mobile is not None:
+        options.add_experimental_option("mobileEmulation", mobile)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def wait_until(condition, what, patience=PATIENCE):
+    """The first true value of condition(), polled; fails after `patience`."""
+    deadline = time.monotonic() + patience
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("waited %.0f s for %s" % (patience, what))
+        time.sleep(0.05)
+
+
+# The terminal's lines as text, a wrapped line joined to the one it
+# continues; cells never written are blanks, trailing blanks dropped.
+SCREEN_LINES = """
+const buffer = window.zorkamTerminal.buffer.active;
+const lines = [];
+for (let i = 0; i < buffer.length; ++i) {
+  const line = buffer.getLine(i);
+  const text = line.translateToString(true);
+  if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+  else lines.push(text);
+}
+while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+return lines;
+"""
+
+# Every cell of the kept lines up to the cursor's, as chars/width after the
+# line's wrapped flag, and the cursor's column: what two screens must share
+# to be the same.
+CELLS_OF = """
+function cellsOf(terminal) {
+  const buffer = terminal.buffer.active;
+  const last = buffer.baseY + buffer.cursorY;
+  const rows = [];
+  for (let i = 0; i <= last; ++i) {
+    const line = buffer.getLine(i);
+    const cells = [];
+    for (let x = 0; x < terminal.cols; ++x) {
+      const cell = line.getCell(x);
+      cells.push(cell.getChars() + '/' + cell.getWidth());
+    }
+    rows.push((line.isWrapped ? '+' : '|') + cells.join(' '));
+  }
+  return {rows, column: buffer.cursorX};
+}
+"""
+
+# Writes the text into a terminal of the page's size that no program
+# touched, and returns the cells of both, the page's own cut to as many
+# rows as the other holds.
+REFERENCE_SCREEN = CELLS_OF + """
+const [text, done] = arguments;
+const page = window.zorkamTerminal;
+const reference = new page.constructor({
+  cols: page.cols, rows: page.rows, scrollback: page.options.scrollback, convertEol: true,
+});
+window.zorkamOutput.whenShown().then(() => {
+  reference.write(text, () => {
+    const shown = cellsOf(page);
+    const expected = cellsOf(reference);
+    shown.rows = shown.rows.slice(Math.max(0, shown.rows.length - expected.rows.length));
+    reference.dispose();
+    done({shown, expected});
+  });
+});
+"""
+
+
+class PageTest(unittest.TestCase):
+    """A browser and a server for the tests of one class; a fresh page for
+    each test."""
+
+    window = (1000, 800)
+    mobile = None
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not SITE:
+            raise unittest.SkipTest("ZORKAM_SITE names no site")
+        cls.server = SiteServer(SITE)
+        cls.browser = start_browser(cls.server.port, *cls.window, mobile=cls.mobile)
+        cls.browser.set_script_timeout(PATIENCE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.close()
+
+    def setUp(self):
+        self.open_page()
+
+    def open_page(self):
+        self.browser.get(self.server.url())
+        self.await_text(text("prompt"))
+
+    # --- the screen ---
+
+    def screen(self):
+        return self.browser.execute_script(SCREEN_LINES)
+
+    def screen_text(self):
+        return "\n".join(self.screen())
+
+    def await_text(self, wanted, patience=PATIENCE):
+        return wait_until(lambda: wanted in self.screen_text(), "%r on the screen" % wanted,
+                          patience)
+
+    def await_shown(self):
+        """Everything written so far is on the screen."""
+        self.browser.execute_async_script(
+            "window.zorkamOutput.whenShown().then(arguments[0]);")
+
+    def run_lines(self):
+        """The lines of the last run, from its command line on."""
+        lines = self.screen()
+        starts = [i for i, line in enumerate(lines) if line.startswith("$ zorkam")]
+        return lines[starts[-1]:] if starts else lines
+
+    def assert_screen_shows(self, expected_text):
+        """The screen, cell by cell, is what a terminal of the same size
+        shows for `expected_text` written from the start of a line."""
+        result = self.browser.execute_async_script(REFERENCE_SCREEN, expected_text)
+        self.assertEqual(result["expected"]["rows"], result["shown"]["rows"])
+        self.assertEqual(result["expected"]["column"], result["shown"]["column"])
+
+    # --- the keyboard ---
+
+    def keys(self):
+        return ActionChains(self.browser)
+
+    def type(self, keys):
+        self.keys().send_keys(keys).perform()
+
+    def type_line(self, line):
+        self.type(line + Keys.ENTER)
+
+    def control(self, letter):
+        self.keys().key_down(Keys.CONTROL).send_keys(letter).key_up(Keys.CONTROL).perform()
+
+    def paste(self, data):
+        """A paste into the terminal, as the browser hands it over."""
+        self.browser.execute_script(
+            """
+            const data = new DataTransfer();
+            data.setData('text/plain', arguments[0]);
+            document.activeElement.dispatchEvent(
+                new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+            """, data)
+
+    def insert_text(self, data):
+        """Text as an input method commits it."""
+        self.browser.execute_cdp_cmd("Input.insertText", {"text": data})
+
+    def click(self, button_id):
+        self.browser.find_element(By.ID, button_id).click()
+
+    # --- runs ---
+
+    def run_ended(self):
+        return any(line.startswith("[zorkam ended") or line.startswith("[zorkam was stopped")
+                   for line in self.run_lines())
+
+    def await_end(self, patience=PATIENCE):
+        wait_until(self.run_ended, "the end of the run", patience)
+        return [line for line in self.run_lines() if line.startswith("[zorkam ")][-1]
+
+    def assert_still_waits(self, seconds=1.0):
+        time.sleep(seconds)
+        self.assertFalse(self.run_ended(), "the run ended without one more line")
+
+    def start(self, args=""):
+        """A new run of `zorkam ARGS` from its button, its prompt shown."""
+        runs = self.screen_text().count("$ zorkam")
+        self.click("run-verbose" if args == "-s" else "run-plain")
+        wait_until(lambda: self.screen_text().count("$ zorkam") > runs, "the new run")
+        wait_until(lambda: text("prompt") in "\n".join(self.run_lines()), "its prompt")
+
+
+def expected_shell(command):
+    """The output of a shell line run with tests/expected_texts.sh sourced."""
+    script = '. "%s/tests/expected_texts.sh"; %s' % (SOURCE, command)
+    return subprocess.run(["bash", "-c", script], check=True, capture_output=True).stdout.decode()
+
+
+@functools.lru_cache(maxsize=None)
+def text(name, *values):
+    """The expected text NAME of tests/expected_texts.txt, filled in."""
+    return expected_shell("text %s %s" % (name, " ".join(str(v) for v in values)))
+
+
+@functools.lru_cache(maxsize=None)
+def expected_dialogue(number, verbose=False):
+    """The program's whole dialogue for NUMBER, in UTF-8, elapsed time 0."""
+    return expected_shell("expected_dialogue %d %s" % (number, "verbose" if verbose else ""))
+
+
+def end_lines(status):
+    """The page's lines after a run that ended with `status`."""
+    return ("[zorkam は終了しました（終了状態 %d）。Enter でもう一度実行します。]\n"
+            "[zorkam ended with exit status %d. Enter runs it again.]\n" % (status, status))
+
+
+def screen_of_run(dialogue, echo_at_prompt, args="", echo_first=""):
+    """What a run shows for `dialogue` (the program's output) with
+    `echo_at_prompt` echoed behind its prompt (`echo_first` before its
+    first text) and a line that ends the wait or the end of the run after
+    its last text: its command line, the dialogue and the page's end."""
+    prompt = text("prompt")
+    head, tail = dialogue.split(prompt, 1)
+    command = "$ zorkam" + (" " + args if args else "")
+    return (command + "\n" + echo_first + head + prompt + echo_at_prompt + tail + "\n" +
+            end_lines(0))

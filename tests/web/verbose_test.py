@@ -1,0 +1,110 @@
+"""zorkam -s on the page: every dot and every pair in its place; runs of
+dots too long for the terminal to keep are drawn shortened, yet leave the
+screen and scrollback of the whole run, with counts beyond 2^53 exact; and
+Ctrl-C stops a long run at once."""
+
+import re
+import unittest
+
+from selenium.webdriver.common.keys import Keys
+
+from page_driver import PageTest, expected_dialogue, screen_of_run, text, wait_until
+
+CLOSING_LINE = text("closing_text").splitlines()[-1]
+
+# Counts the characters the page hands its terminal from now on.
+COUNT_DRAWN = """
+const terminal = window.zorkamTerminal;
+window.drawnCharacters = 0;
+if (!terminal.countedWrite) {
+  const write = terminal.write.bind(terminal);
+  terminal.countedWrite = (data, done) => {
+    window.drawnCharacters += data.length;
+    return write(data, done);
+  };
+  terminal.write = terminal.countedWrite;
+}
+"""
+
+
+def elapsed_seconds(lines):
+    found = re.findall(re.escape(text("elapsed_line", 0)[:-3]) + r"(\d+)", "\n".join(lines))
+    return int(found[-1])
+
+
+class VerboseRuns(PageTest):
+    # Narrow enough that a run of 10^5 dots is more than the terminal keeps.
+    window = (640, 800)
+    def run_verbose(self, number):
+        self.start("-s")
+        self.browser.execute_script(COUNT_DRAWN)
+        self.type_line(str(number))
+        self.await_text(CLOSING_LINE)
+        self.type(Keys.ENTER)
+        self.assertIn("exit status 0", self.await_end())
+
+    def assert_whole_run_shown(self, number):
+        dialogue = expected_dialogue(number, verbose=True)
+        seconds = elapsed_seconds(self.run_lines() or self.screen())
+        dialogue = dialogue.replace(text("elapsed_line", 0), text("elapsed_line", seconds))
+        self.assert_screen_shows(screen_of_run(dialogue, "%d\n" % number, "-s"))
+
+    def test_every_dot_and_pair_of_twelve(self):
+        # 169 dots, and each pair right after the dot of its trial.
+        self.run_verbose(12)
+        self.assert_whole_run_shown(12)
+
+    def test_runs_too_long_to_keep_leave_the_screen_of_the_whole_run(self):
+        # 318^2 dots in one run, 423^2 in runs around two pairs: each longer
+        # than the terminal keeps.
+        for number in (317, 422):
+            with self.subTest(number=number):
+                self.run_verbose(number)
+                drawn = self.browser.execute_script("return window.drawnCharacters;")
+                self.assertLess(drawn, (number + 1) ** 2, "the runs were drawn whole")
+                self.assert_whole_run_shown(number)
+
+    def test_longest_run_ends_with_the_exact_count(self):
+        # -1 is 2^32 - 1 to the sweep: (2^32)^2 dots. After its last pair,
+        # (2^32 - 1) / 3 * 3, the row goes on from b = 4 and every later row
+        # has 2^32 dots; the elapsed-time line follows the last dot, in the
+        # column that the count, taken exactly, leaves.
+        n = 2**32 - 1
+        last_pair = (n // 3, 3)
+        dots_after = (n - last_pair[1]) + (n - last_pair[0]) * (n + 1)
+        self.assertGreater(dots_after, 2**53)
+        self.run_verbose(-1)
+        columns = self.browser.execute_script("return window.zorkamTerminal.cols;")
+        lines = self.browser.execute_script(
+            """const b = window.zorkamTerminal.buffer.active; const out = [];
+               for (let i = 0; i < b.length; ++i) out.push(b.getLine(i).translateToString(true));
+               return out;""")
+        # The kept lines start with full lines of dots; the first that is
+        # not holds the last dots, then the elapsed-time line's first cell.
+        last = next(i for i, line in enumerate(lines) if line != "." * columns)
+        self.assertGreater(last, 0, "the dots fill the kept lines")
+        dots = re.match(r"\.*", lines[last]).group(0)
+        self.assertEqual(len(dots), dots_after % columns)
+        self.assertEqual(lines[last][len(dots)], text("elapsed_line", 0)[0])
+        self.assertIn(text("summary", 30).splitlines()[2], lines)
+
+    def test_ctrl_c_stops_a_long_run_and_the_page_runs_again(self):
+        # 735134400 has 1344 divisors: a run of dots too long to keep
+        # between any two of its pairs.
+        self.start("-s")
+        self.type_line("735134400")
+        wait_until(lambda: re.fullmatch(r"\.+", self.screen()[-1]), "dots on the screen")
+        self.control("c")
+        end = self.await_end()
+        self.assertIn("Ctrl-C", end)
+        lines = self.run_lines()
+        self.assertNotIn(text("summary", 0).splitlines()[1], lines, "the run went on")
+        self.assertTrue(any(line.endswith("^C") for line in lines))
+        # The page answers, and Enter runs the command again.
+        self.type(Keys.ENTER)
+        wait_until(lambda: self.run_lines()[-1] == text("prompt"), "the prompt of the next run")
+        self.assertEqual(self.run_lines()[0], "$ zorkam -s")
+
+
+if __name__ == "__main__":
+    unittest.main()
