@@ -92,17 +92,18 @@ class SiteServer:
     def url(self, path="index.html"):
         return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
 
-    def outside_requests(self):
-        """The requests for anything but a file in the site's folder."""
+    def outside_requests_to_itself(self):
+        """The requests this server had as a web server (not as a proxy)
+        for anything but a file in the site's folder."""
         inside = urllib.parse.quote(PREFIX)
-        return [r for r in self.requests if not r[1].startswith(inside)]
+        return [r for r in self.requests if r[1].startswith("/") and not r[1].startswith(inside)]
 
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
 
 
-def start_browser(proxy_port, width=1000, height=800, mobile=None):
+def start_browser(proxy_port, width=1000, height=800, extra=()):
     options = webdriver.ChromeOptions()
     for argument in (
         "--headless=new",
@@ -119,10 +120,8 @@ def start_browser(proxy_port, width=1000, height=800, mobile=None):
         "--no-first-run",
         "--no-default-browser-check",
         "--disable-features=OptimizationHints,MediaRouter,Translate",
-    ):
+    ) + tuple(extra):
         options.add_argument(argument)
-    if mobile is not None:
-        options.add_experimental_option("mobileEmulation", mobile)
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
@@ -153,9 +152,9 @@ while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
 return lines;
 """
 
-# Every cell of the kept lines up to the cursor's, as chars/width after the
-# line's wrapped flag, and the cursor's column: what two screens must share
-# to be the same.
+# Every cell of the kept lines up to the cursor's, as chars/width, apart by
+# U+001F, after the line's wrapped flag (+ or |), and the cursor's column:
+# what two screens must share to be the same.
 CELLS_OF = """
 function cellsOf(terminal) {
   const buffer = terminal.buffer.active;
@@ -168,7 +167,7 @@ function cellsOf(terminal) {
       const cell = line.getCell(x);
       cells.push(cell.getChars() + '/' + cell.getWidth());
     }
-    rows.push((line.isWrapped ? '+' : '|') + cells.join(' '));
+    rows.push((line.isWrapped ? '+' : '|') + cells.join('\x1f'));
   }
   return {rows, column: buffer.cursorX};
 }
@@ -200,7 +199,7 @@ class PageTest(unittest.TestCase):
     each test."""
 
     window = (1000, 800)
-    mobile = None
+    browser_arguments = ()
     maxDiff = None
 
     @classmethod
@@ -208,7 +207,7 @@ class PageTest(unittest.TestCase):
         if not SITE:
             raise unittest.SkipTest("ZORKAM_SITE names no site")
         cls.server = SiteServer(SITE)
-        cls.browser = start_browser(cls.server.port, *cls.window, mobile=cls.mobile)
+        cls.browser = start_browser(cls.server.port, *cls.window, extra=cls.browser_arguments)
         cls.browser.set_script_timeout(PATIENCE)
 
     @classmethod

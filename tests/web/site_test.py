@@ -1,0 +1,244 @@
+"""The site as a visitor meets it: it asks for nothing outside its folder,
+its policy blocks nothing it needs, it explains itself when opened as a
+file; the dialogue for 12 with its full-width characters in two cells each
+(saved as a screenshot); and for every person: the keyboard's way out of
+the terminal, a phone's width and rotation, 200% zoom, an input method, the
+contrast of every text and the dialogue in the screen-reader tree."""
+
+import json
+import os
+import tempfile
+import time
+import unicodedata
+import unittest
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+import page_driver
+from page_driver import PageTest, expected_dialogue, screen_of_run, text, wait_until
+
+CLOSING_LINE = text("closing_text").splitlines()[-1]
+SCREENSHOT = os.environ.get("ZORKAM_SCREENSHOT", "")
+
+
+def dialogue_for_twelve(test):
+    test.type_line("12")
+    test.await_text(CLOSING_LINE)
+    test.type(Keys.ENTER)
+    test.assertIn("exit status 0", test.await_end())
+
+
+class Requests(PageTest):
+    """Every request the page and its worker make, read from the browser's
+    network log, which Chromium writes as it exits; Chromium's own requests,
+    which no page started, name no initiator."""
+
+    log_folder = tempfile.TemporaryDirectory()
+    log = os.path.join(log_folder.name, "network.json")
+    browser_arguments = ("--log-net-log=" + log,)
+
+    def test_page_asks_for_nothing_outside_its_folder(self):
+        dialogue_for_twelve(self)
+        self.start("-s")
+        dialogue_for_twelve(self)
+        self.browser.quit()  # writes the log; quitting again does nothing
+        started = requests_started_by(self.log, "http://127.0.0.1:%d" % self.server.port)
+        self.assertIn(self.server.url("zorkam.wasm"), started,
+                      "the worker's requests are in the log")
+        folder = self.server.url("")
+        self.assertEqual([], [url for url in started if not url.startswith(folder)])
+        # The icon is the browser's request, not the page's: the server saw it.
+        self.assertEqual([], self.server.outside_requests_to_itself())
+
+
+def requests_started_by(log_path, origin):
+    with open(log_path, encoding="utf-8") as f:
+        log = json.load(f)
+    start_job = log["constants"]["logEventTypes"]["URL_REQUEST_START_JOB"]
+    return [event["params"]["url"] for event in log["events"]
+            if event["type"] == start_job and event.get("params", {}).get("initiator") == origin]
+
+
+class Site(PageTest):
+    def test_policy_blocks_nothing_the_page_uses(self):
+        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.policyViolations = [];
+            document.addEventListener('securitypolicyviolation',
+                (e) => window.policyViolations.push(e.effectiveDirective + ' ' + e.blockedURI));
+        """})
+        self.open_page()
+        dialogue_for_twelve(self)
+        self.assertEqual([], self.browser.execute_script("return window.policyViolations;"))
+
+    def test_opened_as_a_file_the_page_says_why_it_cannot_run(self):
+        self.browser.get("file://" + os.path.join(os.path.abspath(page_driver.SITE), "index.html"))
+        message = self.browser.find_element(By.ID, "load-failure")
+        wait_until(message.is_displayed, "the message")
+        self.assertIn("web server", message.text)
+
+    def test_dialogue_for_twelve_with_full_width_characters_in_two_cells(self):
+        dialogue_for_twelve(self)
+        if SCREENSHOT:
+            self.browser.save_screenshot(SCREENSHOT)
+        cells = self.browser.execute_script(page_driver.CELLS_OF + """
+            return cellsOf(window.zorkamTerminal).rows;""")
+        checked = set()
+        for row in cells:
+            row_cells = row[1:].split("\x1f")
+            for x, cell in enumerate(row_cells):
+                chars, width = cell.rsplit("/", 1)
+                if not chars:
+                    continue
+                wide = unicodedata.east_asian_width(chars) in ("W", "F")
+                self.assertEqual(width, "2" if wide else "1", chars)
+                if wide:
+                    self.assertEqual(row_cells[x + 1], "/0", chars)
+                checked.add(chars)
+        # ゾ, the full-width colon, digit and equals sign; × is ambiguous and
+        # takes one cell, as at Linux terminals.
+        self.assertTrue({"ゾ", "：", "１", "＝", "×"} <= checked)
+
+    def test_keyboard_leaves_the_terminal_with_escape_and_comes_back(self):
+        active = lambda: self.browser.switch_to.active_element  # noqa: E731
+        self.assertIn("xterm-helper-textarea", active().get_attribute("class"))
+        self.type(Keys.ESCAPE)
+        self.assertEqual("run-plain", active().get_attribute("id"))
+        self.type(Keys.TAB)
+        self.assertEqual("run-verbose", active().get_attribute("id"))
+        self.keys().key_down(Keys.SHIFT).send_keys(Keys.TAB).send_keys(Keys.TAB).key_up(
+            Keys.SHIFT).perform()
+        self.assertIn("xterm-helper-textarea", active().get_attribute("class"))
+        # Escape left nothing in the line: the dialogue goes on.
+        self.type_line("12")
+        self.await_text(CLOSING_LINE)
+
+    def test_input_method_composes_full_width_digits(self):
+        # Chromium's emulation of an input method: the text is composed,
+        # then committed, as a Japanese one does with 12 in full-width mode.
+        for composed in ("１", "１２"):
+            self.browser.execute_cdp_cmd("Input.imeSetComposition", {
+                "text": composed, "selectionStart": len(composed), "selectionEnd": len(composed)})
+        self.browser.execute_cdp_cmd("Input.insertText", {"text": "１２"})
+        self.type(Keys.ENTER)
+        self.await_text(CLOSING_LINE)
+        self.type(Keys.ENTER)
+        self.await_end()
+        self.assert_screen_shows(screen_of_run(expected_dialogue(0), "１２\n"))
+
+    def test_contrast_of_every_text(self):
+        dialogue_for_twelve(self)
+        contrasts = self.browser.execute_script(CONTRASTS)
+        self.assertTrue(any(where.startswith("terminal ") for _, where in contrasts),
+                        "the terminal's text is among those checked")
+        for ratio, where in contrasts:
+            self.assertGreaterEqual(ratio, 4.5, where)
+
+    def test_dialogue_is_in_the_screen_reader_tree_and_announced(self):
+        self.browser.execute_script("""
+            window.announced = [];
+            const region = document.querySelector('#terminal [aria-live]');
+            new MutationObserver(() => window.announced.push(region.textContent))
+                .observe(region, {childList: true, characterData: true, subtree: true});""")
+        dialogue_for_twelve(self)
+        lines = ("該当：2 × 6", "2個の該当がありました。", CLOSING_LINE)
+
+        def tree_holds_lines():
+            tree = self.browser.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+            names = [node.get("name", {}).get("value", "") for node in tree["nodes"]]
+            return all(any(line in name for name in names) for line in lines)
+
+        # The tree follows the screen when the terminal draws it.
+        wait_until(tree_holds_lines, "the dialogue in the screen-reader tree")
+        announced = "".join(self.browser.execute_script("return window.announced;"))
+        self.assertIn("該当：3 × 4", announced)
+
+
+# The lowest contrast of each text against the background it is drawn on:
+# every element with text of its own, the terminal's rows included.
+CONTRASTS = """
+function rgb(color) {
+  const m = color.match(/rgba?\\(([\\d.]+), ([\\d.]+), ([\\d.]+)(?:, ([\\d.]+))?\\)/);
+  return m ? {r: +m[1], g: +m[2], b: +m[3], a: m[4] === undefined ? 1 : +m[4]} : null;
+}
+function luminance(c) {
+  const channel = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+function background(element) {
+  for (let e = element; e; e = e.parentElement) {
+    const c = rgb(getComputedStyle(e).backgroundColor);
+    if (c && c.a > 0) return c;
+  }
+  return {r: 255, g: 255, b: 255, a: 1};
+}
+const results = [];
+for (const element of document.querySelectorAll('body *')) {
+  const own = [...element.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim());
+  if (!own || !element.getClientRects().length) continue;
+  if (element.closest('.xterm-accessibility-tree, .live-region, noscript')) continue;
+  const fg = rgb(getComputedStyle(element).color), bg = background(element);
+  const [hi, lo] = [luminance(fg), luminance(bg)].sort((a, b) => b - a);
+  const where = element.closest('.xterm-rows') ? 'terminal' : element.tagName;
+  results.push([(hi + 0.05) / (lo + 0.05), where + ' ' + element.textContent.slice(0, 40)]);
+}
+return results;
+"""
+
+
+class Phone(PageTest):
+    """A phone in Chromium's emulation: 320 px wide, touch, rotated."""
+
+    def setUp(self):
+        self.emulate(320, 568)
+        super().setUp()
+
+    def emulate(self, width, height, scale=2):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+
+    def page_fits(self):
+        return self.browser.execute_script("""
+            const root = document.documentElement, terminal = document.querySelector('.xterm-screen');
+            return root.scrollWidth <= root.clientWidth &&
+                   terminal.getBoundingClientRect().right <= root.clientWidth;""")
+
+    def columns(self):
+        return self.browser.execute_script("return window.zorkamTerminal.cols;")
+
+    def test_nothing_is_cut_off_at_320_px_and_the_terminal_reflows_on_rotation(self):
+        dialogue_for_twelve(self)
+        self.assertTrue(self.page_fits())
+        upright = self.columns()
+        lines = self.screen()
+        self.emulate(568, 320)
+        wait_until(lambda: self.columns() > upright, "the terminal to widen")
+        self.await_shown()
+        self.assertTrue(self.page_fits())
+        # Reflowed: the same lines, each now on fewer rows.
+        self.assertEqual(lines, self.screen())
+
+    def test_tapping_the_terminal_opens_the_keyboard(self):
+        self.type(Keys.ESCAPE)  # the focus leaves the terminal first
+        box = self.browser.find_element(By.ID, "terminal").rect
+        point = {"x": box["x"] + box["width"] / 2, "y": box["y"] + box["height"] / 2}
+        for kind, points in (("touchStart", [point]), ("touchEnd", [])):
+            self.browser.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                         {"type": kind, "touchPoints": points})
+        # The keyboard opens for the focused text area that takes the keys.
+        wait_until(lambda: "xterm-helper-textarea" in
+                   self.browser.switch_to.active_element.get_attribute("class"),
+                   "the terminal's focus")
+
+    def test_zoom_of_200_percent_cuts_nothing_off(self):
+        # A desktop window of 1280 px at 200%: 640 px of CSS width.
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 640, "height": 400, "deviceScaleFactor": 2, "mobile": False})
+        self.open_page()
+        dialogue_for_twelve(self)
+        self.assertTrue(self.page_fits())
+
+
+if __name__ == "__main__":
+    unittest.main()
