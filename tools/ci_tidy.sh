@@ -13,7 +13,9 @@ tidy=${CLANG_TIDY:-clang-tidy}
 
 cmake --preset tidy >/dev/null
 # The Windows binding builds only for Windows: tools/windows/tidy.sh checks it.
-mapfile -t sources < <(find src -name '*.cc' ! -name '*_test.cc' ! -name standard_console_windows.cc | sort)
+# The web binding builds only with emscripten, whose headers clang-tidy lacks.
+mapfile -t sources < <(find src -name '*.cc' ! -name '*_test.cc' ! -name standard_console_windows.cc \
+  ! -name standard_console_web.cc | sort)
 if [ "${#sources[@]}" -eq 0 ]; then
   echo "no sources found under src" >&2
   exit 1
