@@ -24,10 +24,10 @@ export class ProgramRun {
     if (this.ended) return;
     switch (message.type) {
       case 'write':
-        this.output.write(message.bytes);
+        this.output.write(message.bytes, () => this.drawn(message.cost));
         break;
       case 'run':
-        this.output.writeRun(message.byte, message.count);
+        this.output.writeRun(message.byte, message.count, () => this.drawn(message.cost));
         break;
       case 'read':
         this.discipline.read((bytes) => {
@@ -43,6 +43,12 @@ export class ProgramRun {
       default:
         break;
     }
+  }
+
+  // Tells the worker that output it sent is on the screen, so that it may
+  // send more.
+  drawn(cost) {
+    if (!this.ended) this.worker.postMessage({ type: 'drawn', cost });
   }
 
   end(result) {

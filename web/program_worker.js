@@ -2,16 +2,31 @@
 // worker per run and ends it when the run ends, so that every run starts
 // from a fresh program as a command in a shell does.
 //
-// The page sends {type: 'start', args} once, and {type: 'input', bytes}
-// (null at the end of input) for each read the worker asks for; the worker
-// sends {type: 'read'}, {type: 'write', stream, bytes},
-// {type: 'run', byte, count} (a BigInt), then {type: 'exit', status} or
-// {type: 'failed', reason}.
+// The page sends {type: 'start', args} once, {type: 'input', bytes} (null
+// at the end of input) for each read the worker asks for, and
+// {type: 'drawn', cost} as it draws the output; the worker sends
+// {type: 'read'}, {type: 'write', stream, bytes, cost},
+// {type: 'run', byte, count, cost} (count a BigInt), then
+// {type: 'exit', status} or {type: 'failed', reason}.
 'use strict';
 
 importScripts('zorkam.js');
 
+// Output that the page has not drawn yet, in characters it may draw: at
+// most this much is sent ahead, so that an echo waits behind little. A run
+// costs as much as the page may draw of it, about as many lines as its
+// terminal keeps.
+const kMostAhead = 1 << 20;
+const kRunCost = 1 << 18;
+let ahead = 0;
 let answerRead = null;
+let answerRoom = null;
+
+function sendOutput(message, cost) {
+  ahead += cost;
+  message.cost = cost;
+  postMessage(message, message.bytes ? [message.bytes.buffer] : []);
+}
 
 // The console the program's binding calls (src/console/standard_console_web.cc).
 function pageConsole(module) {
@@ -27,10 +42,18 @@ function pageConsole(module) {
       });
     },
     write(stream, bytes) {
-      postMessage({ type: 'write', stream, bytes }, [bytes.buffer]);
+      sendOutput({ type: 'write', stream, bytes }, bytes.length);
     },
     writeRun(byte, count) {
-      postMessage({ type: 'run', byte, count });
+      sendOutput({ type: 'run', byte, count }, kRunCost);
+    },
+    hasRoom() {
+      return ahead < kMostAhead;
+    },
+    room() {
+      return new Promise((resolve) => {
+        answerRoom = resolve;
+      });
     },
   };
 }
@@ -81,5 +104,12 @@ onmessage = (event) => {
     const answer = answerRead;
     answerRead = null;
     answer(message.bytes);
+  } else if (message.type === 'drawn') {
+    ahead -= message.cost;
+    if (answerRoom !== null && ahead < kMostAhead) {
+      const answer = answerRoom;
+      answerRoom = null;
+      answer();
+    }
   }
 };

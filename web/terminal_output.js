@@ -59,32 +59,37 @@ export class TerminalOutput {
     this.pump();
   }
 
-  // Text to show: a string, or the program's bytes in UTF-8.
-  write(data) {
+  // Text to show: a string, or the program's bytes in UTF-8. `shown`, if
+  // given, is called once the text is on the screen (or dropped).
+  write(data, shown) {
     if (typeof data !== 'string') {
-      if (isRunOfOne(data)) return this.writeRun(data[0], BigInt(data.length));
+      if (isRunOfOne(data)) return this.writeRun(data[0], BigInt(data.length), shown);
       data = decoder.decode(data, { stream: true });
     }
-    if (data.length === 0) return;
     const last = this.queue[this.queue.length - 1];
     if (last && last.text !== undefined && last.text.length < kBatchSize) last.text += data;
-    else this.queue.push({ text: data });
-    this.pump();
+    else this.queue.push({ text: data, shown: [] });
+    this.noteShown(shown);
   }
 
-  // `count` (a BigInt) copies of the character with code `byte`.
-  writeRun(byte, count) {
-    if (count === 0n) return;
+  // `count` (a BigInt) copies of the character with code `byte`; `shown` as
+  // for write.
+  writeRun(byte, count, shown) {
     const last = this.queue[this.queue.length - 1];
     if (last && last.byte === byte) last.count += count;
-    else this.queue.push({ byte, count });
+    else this.queue.push({ byte, count, shown: [] });
+    this.noteShown(shown);
+  }
+
+  noteShown(shown) {
+    if (shown) this.queue[this.queue.length - 1].shown.push(shown);
     this.pump();
   }
 
   // Text that `step(terminal)` makes from the screen as it is once
   // everything before it is shown.
   writeFromScreen(step) {
-    this.queue.push({ step });
+    this.queue.push({ step, shown: [] });
     this.pump();
   }
 
@@ -97,7 +102,7 @@ export class TerminalOutput {
   // Forgets what is not yet with the terminal, as a terminal flushes its
   // output when Ctrl-C stops a program.
   dropQueued() {
-    this.queue = [];
+    for (const item of this.queue.splice(0)) item.shown.forEach((shown) => shown());
   }
 
   // Resolves once everything asked for so far is on the screen.
@@ -113,33 +118,39 @@ export class TerminalOutput {
       this.resize = null;
       apply();
     }
-    const batch = this.nextBatch();
+    const shown = [];
+    const batch = this.nextBatch(shown);
     if (batch.length === 0) {
+      shown.forEach((call) => call());
+      if (this.queue.length > 0) return this.pump();
       for (const resolve of this.idleWaiters.splice(0)) resolve();
-      return;
+      return undefined;
     }
     this.busy = true;
     this.terminal.write(batch, () => {
       this.busy = false;
+      shown.forEach((call) => call());
       this.pump();
     });
+    return undefined;
   }
 
   // What the queue holds up to the first step that must see the screen as
-  // it is, a step itself when it comes first.
-  nextBatch() {
+  // it is, a step itself when it comes first; the calls of what it takes
+  // are added to `shown`.
+  nextBatch(shown) {
     let batch = '';
     while (this.queue.length > 0 && batch.length < kBatchSize) {
       const item = this.queue[0];
+      if (item.step !== undefined && batch.length > 0) break;
+      this.queue.shift();
+      shown.push(...item.shown);
       if (item.step !== undefined) {
-        if (batch.length > 0) break;
-        this.queue.shift();
         batch = item.step(this.terminal);
         if (batch.length > 0) break;
-        continue;
+      } else {
+        batch += item.text !== undefined ? item.text : this.drawnRun(item);
       }
-      this.queue.shift();
-      batch += item.text !== undefined ? item.text : this.drawnRun(item);
     }
     return batch;
   }

@@ -6,8 +6,12 @@
 //                         line put at `buffer`, 0 at the end of input
 //   write(stream, bytes)  bytes for standard output (1) or standard error (2)
 //   writeRun(c, count)    `count` copies of the byte `c`, count a BigInt
+//   hasRoom()             whether the page takes more output now
+//   room()                a promise that it does
 // The page keeps the terminal's line discipline: each read hands over at
-// most one line, as a terminal in line mode does. Waiting for a line pauses
+// most one line, as a terminal in line mode does. As a terminal's program
+// waits while the terminal is behind, a write waits while the page has much
+// output still to draw, so that what is typed is echoed soon. Waiting pauses
 // the program through Asyncify, so the worker needs no shared memory and the
 // page no special headers.
 
@@ -21,6 +25,14 @@
 // clang-format off
 EM_ASYNC_JS(int, page_read_input, (char* buffer, int size), {
   return await Module.pageConsole.read(buffer, size);
+});
+
+EM_JS(int, page_has_room, (), {
+  return Module.pageConsole.hasRoom();
+});
+
+EM_ASYNC_JS(void, page_wait_for_room, (), {
+  await Module.pageConsole.room();
 });
 
 EM_JS(void, page_write, (int stream, const char* bytes, int size), {
@@ -50,7 +62,14 @@ std::ptrdiff_t read_line(void* /*context*/, char* buffer, std::size_t size) {
   return page_read_input(buffer, call_size(size));
 }
 
+// Pauses only when the page is behind: a pause costs the program an unwind
+// of its stack.
+void wait_for_room() {
+  if (page_has_room() == 0) page_wait_for_room();
+}
+
 std::ptrdiff_t write_to(int stream, const char* bytes, std::size_t size) {
+  wait_for_room();
   const int taken = call_size(size);
   page_write(stream, bytes, taken);
   return taken;
@@ -70,6 +89,7 @@ std::int64_t write_run(void* /*context*/, char c, std::uint64_t count) {
   // A run of more than 2^63 - 1 goes in two calls, so that the count
   // returned stays positive.
   const std::uint64_t taken = count < INT64_MAX ? count : INT64_MAX;
+  wait_for_room();
   page_write_run(static_cast<unsigned char>(c), static_cast<std::uint32_t>(taken >> 32),
                  static_cast<std::uint32_t>(taken));
   return static_cast<std::int64_t>(taken);

@@ -6,6 +6,7 @@ The site's folder is given by ZORKAM_SITE; the tests run with Debian's own
 /usr/bin/python3, for which python3-selenium is installed.
 """
 
+import difflib
 import functools
 import http.server
 import os
@@ -194,6 +195,12 @@ window.zorkamOutput.whenShown().then(() => {
 """
 
 
+def rows_as_text(rows):
+    """Rows of CELLS_OF as their characters, for a failure's message."""
+    return [row[0] + "".join(cell.rsplit("/", 1)[0] or "·" for cell in row[1:].split("\x1f"))
+            .rstrip("·") for row in rows]
+
+
 class PageTest(unittest.TestCase):
     """A browser and a server for the tests of one class; a fresh page for
     each test."""
@@ -249,8 +256,12 @@ class PageTest(unittest.TestCase):
         """The screen, cell by cell, is what a terminal of the same size
         shows for `expected_text` written from the start of a line."""
         result = self.browser.execute_async_script(REFERENCE_SCREEN, expected_text)
-        self.assertEqual(result["expected"]["rows"], result["shown"]["rows"])
-        self.assertEqual(result["expected"]["column"], result["shown"]["column"])
+        expected, shown = result["expected"], result["shown"]
+        if expected["rows"] != shown["rows"]:
+            self.fail("the screen is not the expected one:\n" + "\n".join(difflib.unified_diff(
+                rows_as_text(expected["rows"]), rows_as_text(shown["rows"]), "expected", "shown",
+                lineterm="")))
+        self.assertEqual(expected["column"], shown["column"], "the cursor's column")
 
     # --- the keyboard ---
 
