@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 
 lists_stale=no
+# Read whole first: grep -q could leave dpkg writing into a closed pipe.
+foreign=$(dpkg --print-foreign-architectures)
 for arch in "$@"; do
-  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+  if ! grep -qx "$arch" <<<"$foreign"; then
     dpkg --add-architecture "$arch"
     lists_stale=yes
   fi
