@@ -17,7 +17,8 @@ prefix=$2
 triple=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 gconv=$prefix/usr/lib/$triple/gconv
 if [ -f "$gconv/gconv-modules" ] || [ -d "$gconv/gconv-modules.d" ]; then exit 0; fi
-if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+foreign=$(dpkg --print-foreign-architectures)
+if ! grep -qx "$arch" <<<"$foreign"; then
   echo "$0: apt has no $arch packages: dpkg --add-architecture $arch && apt-get update" >&2
   exit 1
 fi
