@@ -68,6 +68,10 @@ function spanIn(lang, text) {
   return span;
 }
 
+function printable(text) {
+  return String(text).replace(/[\u0000-\u001f\u007f-\u009f]/g, ' ');
+}
+
 // Starts a new line unless the cursor is at the start of one.
 function newLineIfNeeded(term) {
   return term.buffer.active.cursorX === 0 ? '' : '\n';
@@ -93,7 +97,9 @@ function endRun(run, result) {
   if (current !== run) return;
   current = null;
   discipline.dropTyped();
-  if (result.failure !== undefined) writePageLines(words.failed(result.failure));
+  // The reason is the browser's words: control characters in it would be
+  // the terminal's commands.
+  if (result.failure !== undefined) writePageLines(words.failed(printable(result.failure)));
   else writePageLines(words.ended(result.status));
 }
 

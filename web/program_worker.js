@@ -16,7 +16,7 @@ importScripts('zorkam.js');
 // most this much is sent ahead, so that an echo waits behind little. A run
 // costs as much as the page may draw of it, about as many lines as its
 // terminal keeps.
-const kMostAhead = 1 << 20;
+const kMostAhead = 1 << 19;
 const kRunCost = 1 << 18;
 let ahead = 0;
 let answerRead = null;

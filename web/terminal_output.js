@@ -14,10 +14,17 @@
 // on its length modulo the width. Such a run is drawn shortened to that
 // many lines and its remainder, so that the screen and scrollback are the
 // ones the whole run leaves, with the count kept exact as a BigInt.
+//
+// A run longer than the screen ends its batch, which is drawn with the
+// terminal's screen-reader mode off: in that mode the terminal hands its
+// live region every character, and a run of dots, which wraps without a
+// line end, never meets its limit of lines to announce, so the region would
+// grow by the whole run. The mode comes back once the batch is drawn: the
+// rows are read as ever, and what follows the run is announced.
 
 const decoder = new TextDecoder();
 // The most characters handed to the terminal at once.
-const kBatchSize = 1 << 20;
+const kBatchSize = 1 << 18;
 
 // How many of `count` copies of one character to draw, in a terminal
 // `columns` wide that keeps `keptLines` lines (scrollback and screen). What
@@ -50,6 +57,7 @@ export class TerminalOutput {
     this.resize = null; // a change of size waiting for the next batch
     this.idleWaiters = [];
     this.held = true; // until the terminal is open at its size: see start
+    this.quietRun = false; // the batch being made holds a run longer than the screen
   }
 
   // Hands the terminal what was asked for, from now on. Until then it is
@@ -127,7 +135,10 @@ export class TerminalOutput {
       return undefined;
     }
     this.busy = true;
+    const quiet = this.quietRun && this.terminal.options.screenReaderMode;
+    if (quiet) this.terminal.options.screenReaderMode = false;
     this.terminal.write(batch, () => {
+      if (quiet) this.terminal.options.screenReaderMode = true;
       this.busy = false;
       shown.forEach((call) => call());
       this.pump();
@@ -140,6 +151,7 @@ export class TerminalOutput {
   // are added to `shown`.
   nextBatch(shown) {
     let batch = '';
+    this.quietRun = false;
     while (this.queue.length > 0 && batch.length < kBatchSize) {
       const item = this.queue[0];
       if (item.step !== undefined && batch.length > 0) break;
@@ -150,6 +162,7 @@ export class TerminalOutput {
         if (batch.length > 0) break;
       } else {
         batch += item.text !== undefined ? item.text : this.drawnRun(item);
+        if (this.quietRun) break;
       }
     }
     return batch;
@@ -159,6 +172,7 @@ export class TerminalOutput {
     const terminal = this.terminal;
     const keptLines = terminal.options.scrollback + terminal.rows;
     const length = drawnRunLength(run.count, terminal.cols, keptLines);
+    if (length > BigInt(terminal.rows * terminal.cols)) this.quietRun = true;
     return String.fromCharCode(run.byte).repeat(Number(length));
   }
 }

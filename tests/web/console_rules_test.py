@@ -8,7 +8,9 @@ import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import PageTest, expected_dialogue, screen_of_run, text
+from page_driver import PageTest, expected_dialogue, screen_of_run, text, wait_until
+
+CLOSING_LINE = text("closing_text").splitlines()[-1]
 
 
 def elapsed_as_shown(screen_text):
@@ -27,7 +29,7 @@ class ConsoleRules(PageTest):
         self.assert_screen_shows(screen_of_run(dialogue, echo_at_prompt, args, echo_first))
 
     def finish(self):
-        self.await_text(text("closing_text").splitlines()[-1])
+        self.await_text(CLOSING_LINE)
         self.type(Keys.ENTER)
         self.assertIn("exit status 0", self.await_end())
 
@@ -43,7 +45,7 @@ class ConsoleRules(PageTest):
 
     def test_final_wait_ends_on_a_line_only(self):
         self.type_line("7")
-        self.await_text(text("closing_text").splitlines()[-1])
+        self.await_text(CLOSING_LINE)
         self.type("abc")
         self.assert_still_waits()
         self.type(Keys.ENTER)
@@ -52,7 +54,7 @@ class ConsoleRules(PageTest):
     def test_rest_of_the_numbers_line_is_dropped(self):
         # Were " 34" left to read, it would end the wait.
         self.type_line("15 34")
-        self.await_text(text("closing_text").splitlines()[-1])
+        self.await_text(CLOSING_LINE)
         self.assert_still_waits()
         self.type(Keys.ENTER)
         self.await_end()
@@ -76,7 +78,7 @@ class ConsoleRules(PageTest):
 
     def test_end_of_input_at_the_prompt_does_not_last(self):
         self.control("d")
-        self.await_text(text("closing_text").splitlines()[-1])
+        self.await_text(CLOSING_LINE)
         self.assert_still_waits()
         self.type(Keys.ENTER)
         self.await_end()
@@ -137,9 +139,39 @@ class ConsoleRules(PageTest):
         self.finish()
         self.assert_run_shows(7, " " * 4095 + "\n7\n")
 
+    def test_ctrl_c_and_the_stop_button_end_a_run_at_once(self):
+        # At the prompt and in the final wait, by the key and by the button
+        # a phone has instead; during the analysis: verbose_test.
+        where = {"prompt": lambda: None,
+                 "final wait": lambda: (self.type_line("12"), self.await_text(CLOSING_LINE))}
+        stop = {"Ctrl-C": lambda: self.control("c"), "button": lambda: self.click("stop")}
+        for place, reach in where.items():
+            for how, press in stop.items():
+                with self.subTest(place=place, how=how):
+                    self.start()
+                    reach()
+                    press()
+                    self.assertIn("Ctrl-C", self.await_end())
+                    self.assertTrue(any(line.endswith("^C") for line in self.run_lines()))
+
+    def test_end_of_input_button_is_ctrl_d(self):
+        self.click("end-input")
+        self.await_text(CLOSING_LINE)
+        self.type(Keys.ENTER)
+        self.await_end()
+        self.assert_run_shows(0, "")
+
+    def test_a_new_run_stops_the_one_going_on(self):
+        self.type("12")
+        self.click("run-verbose")
+        wait_until(lambda: self.run_lines()[0] == "$ zorkam -s", "the new run")
+        lines = self.screen()
+        stopped = lines.index(text("prompt") + "12^C")
+        self.assertTrue(lines[stopped + 1].startswith("[zorkam を Ctrl-C で止めました"))
+
     def test_five_thousand_digits(self):
         self.paste("9" * 5000 + "\n")
-        self.await_text(text("closing_text").splitlines()[-1])
+        self.await_text(CLOSING_LINE)
         self.assert_still_waits()
         self.type(Keys.ENTER)
         self.await_end()

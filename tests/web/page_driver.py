@@ -238,8 +238,10 @@ class PageTest(unittest.TestCase):
         return "\n".join(self.screen())
 
     def await_text(self, wanted, patience=PATIENCE):
-        return wait_until(lambda: wanted in self.screen_text(), "%r on the screen" % wanted,
-                          patience)
+        """Waits until the last run shows `wanted`: the runs before it may
+        show it too."""
+        return wait_until(lambda: wanted in "\n".join(self.run_lines()),
+                          "%r on the screen" % wanted, patience)
 
     def await_shown(self):
         """Everything written so far is on the screen."""
@@ -313,7 +315,7 @@ class PageTest(unittest.TestCase):
         runs = self.screen_text().count("$ zorkam")
         self.click("run-verbose" if args == "-s" else "run-plain")
         wait_until(lambda: self.screen_text().count("$ zorkam") > runs, "the new run")
-        wait_until(lambda: text("prompt") in "\n".join(self.run_lines()), "its prompt")
+        self.await_text(text("prompt"))
 
 
 def expected_shell(command):

@@ -153,6 +153,31 @@ class Site(PageTest):
         announced = "".join(self.browser.execute_script("return window.announced;"))
         self.assertIn("該当：3 × 4", announced)
 
+    def test_a_long_run_of_dots_is_not_announced_dot_by_dot(self):
+        # 318^2 dots that wrap without a line end, which the terminal's
+        # limit of lines to announce never stops; what follows them is
+        # announced.
+        # The terminal makes its live region anew each time the mode comes
+        # back: the whole terminal is watched.
+        self.browser.execute_script("""
+            window.longestAnnounced = 0;
+            window.announced = [];
+            new MutationObserver(() => {
+              for (const region of document.querySelectorAll('#terminal [aria-live]')) {
+                window.longestAnnounced = Math.max(window.longestAnnounced, region.textContent.length);
+                window.announced.push(region.textContent);
+              }
+            }).observe(document.getElementById('terminal'),
+                       {childList: true, characterData: true, subtree: true});""")
+        self.start("-s")
+        self.type_line("317")
+        prime_line = text("prime_line", 317).rstrip("\n")
+        # The live region follows the screen when the terminal draws it.
+        wait_until(lambda: prime_line in "".join(
+            self.browser.execute_script("return window.announced;")), "the prime line announced")
+        longest = self.browser.execute_script("return window.longestAnnounced;")
+        self.assertLess(longest, 20000, "the dots were announced")
+
 
 # The lowest contrast of each text against the background it is drawn on:
 # every element with text of its own, the terminal's rows included.
