@@ -26,7 +26,7 @@ enum class TextEncoding : std::uint8_t { shift_jis, utf8, euc_jp };
 inline constexpr std::size_t kTextEncodings = 3;
 
 // Room for a text's bytes in every encoding, one form after the other, and
-// the padding after the last. The longest text, the banner, takes 238.
+// the padding after the last; a text that does not fit stops the build.
 inline constexpr std::size_t kTextRoom = 256;
 
 // One encoding of a text, split at its placeholders: piece 0, value,
