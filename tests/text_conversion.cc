@@ -100,12 +100,13 @@ std::string converted_or_abort(std::string_view utf8, const char* charset) {
 #ifdef _WIN32
   std::optional<std::string> converted = iconv_convert(utf8, "UTF-8", charset);
 #else
-  // Kept open, one converter a charset: the fuzzers convert every dialogue
-  // they check.
-  static std::map<std::string, iconv_t, std::less<> > converters;
-  auto found = converters.find(std::string_view(charset));
-  if (found == converters.end()) {
-    found = converters.emplace(charset, iconv_open(charset, "UTF-8")).first;
+  // Kept open, one converter a charset, to the end of the run: the fuzzers
+  // convert every dialogue they check. Never destroyed, so that the
+  // converters stay reachable and the leak checker sees no leak.
+  static auto* const converters = new std::map<std::string, iconv_t, std::less<> >;
+  auto found = converters->find(std::string_view(charset));
+  if (found == converters->end()) {
+    found = converters->emplace(charset, iconv_open(charset, "UTF-8")).first;
   }
   std::optional<std::string> converted;
   if (is_open(found->second)) converted = convert_with(found->second, utf8);

@@ -64,6 +64,7 @@ struct ConsoleText {
 
   // No piece of any form is longer than kTextPadding.
   constexpr bool has_short_pieces() const {
+    // NOLINTNEXTLINE(readability-use-anyofallof): std::all_of is constexpr from C++20 only
     for (const TextForm& form : forms) {
       if (!form.short_pieces) return false;
     }

@@ -1,5 +1,6 @@
 #include "console/locale_charset.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -19,10 +20,9 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
 }
 
 bool is_one_of(std::string_view codeset, std::initializer_list<std::string_view> lower_case) {
-  for (std::string_view name : lower_case) {
-    if (equals_ignoring_case(codeset, name)) return true;
-  }
-  return false;
+  return std::any_of(lower_case.begin(), lower_case.end(), [codeset](std::string_view name) {
+    return equals_ignoring_case(codeset, name);
+  });
 }
 
 // The C locale says nothing of the terminal: it is what a system with no
