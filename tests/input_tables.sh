@@ -6,6 +6,13 @@
 # lines must be the first ones of the output, in order, with the pairs it
 # leaves out counted as "and N more" (in Japanese "ほか N 組").
 #
+# Each row's input, typed as one line, is a case of tests/dialogue_cases.txt
+# without arguments that holds where the document's reader types it (at a
+# terminal, or at a Windows console for the Windows guide), so that the
+# tests of every platform run it too. Where the document names the cases,
+# in a comment line "cases: NAME..." ("<!-- cases: NAME... -->" in
+# Markdown, '.\" cases: NAME...' in roff), they are those, row by row.
+#
 # The document's form is told by its name:
 #   *.md   the README: the table headed "| You type | You get | Why |",
 #          the input and the texts in backquotes;
@@ -24,6 +31,8 @@
 set -euo pipefail
 # shellcheck source=tests/expected_texts.sh
 . "$(dirname "$0")/expected_texts.sh"
+# shellcheck source=tests/dialogue_cases.sh
+. "$(dirname "$0")/dialogue_cases.sh"
 document=$1
 shift
 program=("$@")
@@ -72,6 +81,23 @@ guide_rows() {
          }'
 }
 
+# The names that the document gives its rows' cases, one a line.
+listed_cases() {
+  sed -n -e 's/^<!-- cases: \(.*\) -->$/\1/p' -e 's/^\.\\" cases: //p' "$1" | tr ' ' '\n' | sed '/^$/d'
+}
+
+# case_line_of_typed INPUT: INPUT in the case table's notation, as a line
+# typed and ended with Enter.
+case_line_of_typed() {
+  local line=${1//\\/\\\\}
+  line=${line//\{/\\\{}
+  line=${line//\}/\\\}}
+  printf '%s\\n' "$line"
+}
+
+# The cases without arguments that hold at a place: INPUT, a tab, NAME.
+record_case() { [ $# -gt 4 ] || printf '%s\t%s\n' "$4" "$1"; }
+
 # quoted_texts ROW: each text the row quotes, one a line. The quotes are
 # found as byte strings, so any awk will do.
 quoted_texts() {
@@ -110,7 +136,7 @@ end_line=$(text summary 0 | sed -n 2p)
 closing_first_line=$(text closing_text | head -n 1)
 
 check_row() {
-  local input=$1 row=$2 output=$work/output count_line prime_line count more
+  local input=$1 row=$2 name=$3 output=$work/output count_line prime_line count more
   printf '%s\n\n' "$input" | "${program[@]}" 2>"$work/errors" | iconv -f SHIFT_JIS -t UTF-8 |
     sed 's/\r$//' >"$output" || { fail "$input: the run failed: $(head -c 200 "$work/errors")"; return; }
   quoted_texts "$row" >"$work/quoted"
@@ -140,13 +166,17 @@ check_row() {
     fail "$input: the row quotes $(wc -l <"$work/quoted-matches") match lines and leaves $more out, for $count pairs"
     ok=0
   fi
-  [ "$ok" = 0 ] || echo "ok: $input"
+  [ "$ok" = 0 ] || echo "ok: $input ($name)"
 }
 
+place=terminal
 case $document in
   *.md) markdown_rows "$document" >"$work/rows" ;;
   *.1) manual_rows "$document" >"$work/rows" ;;
-  *.txt) guide_rows "$document" >"$work/rows" ;;
+  *.txt)
+    guide_rows "$document" >"$work/rows"
+    place=console
+    ;;
   *)
     echo "input_tables.sh: $document: not a .md, .1 or .txt document" >&2
     exit 2
@@ -156,8 +186,22 @@ if [ ! -s "$work/rows" ]; then
   echo "FAIL: $(basename "$document"): no table of inputs found" >&2
   exit 1
 fi
+for_each_dialogue_case "$place" record_case >"$work/cases"
+: >"$work/row-cases"
 while IFS=$'\t' read -r input row; do
-  check_row "$input" "$row"
+  # Through the environment: awk -v would turn the notation's \n into a line end.
+  name=$(line=$(case_line_of_typed "$input") awk -F '\t' '$1 == ENVIRON["line"] { print $2; exit }' \
+    "$work/cases")
+  if [ -z "$name" ]; then
+    fail "$input: no case of $(basename "$dialogue_cases_table") at a $place types this line"
+    name="(none)"
+  fi
+  echo "$name" >>"$work/row-cases"
+  check_row "$input" "$row" "$name"
 done <"$work/rows"
+listed_cases "$document" >"$work/listed-cases"
+if [ -s "$work/listed-cases" ] && ! cmp -s "$work/listed-cases" "$work/row-cases"; then
+  fail "the cases it names, $(xargs <"$work/listed-cases"), are not its rows' cases, $(xargs <"$work/row-cases")"
+fi
 [ "$status" -eq 0 ] && echo "ok: every row of $(basename "$document")'s table is what the program writes"
 exit "$status"
