@@ -95,6 +95,18 @@ check_guide_screens() {
   [ "$lacking" = 1 ] || pass "README.txt: both parts show the dialogue in the program's texts"
 }
 
+# The guide names the zip, to check a download against SHA256SUMS: by the
+# name it has.
+check_guide_names_zip() {
+  local named
+  named=$(grep -o 'zorkam-[^ ]*-windows-x86_64\.zip' "$1" | sort -u | xargs)
+  if [ "$named" != "$name.zip" ]; then
+    fail "README.txt: names the zip as ${named:-nothing}, not $name.zip"
+  else
+    pass "README.txt: names the zip $name.zip"
+  fi
+}
+
 check_license() {
   if ! cmp -s <(tail -c +4 "$folder/LICENSE.txt" | tr -d '\r') "$checkout/LICENSE"; then
     fail "LICENSE.txt: not the text of LICENSE"
@@ -111,6 +123,7 @@ for file in "$folder"/*.txt; do
   check_windows_words "$file"
 done
 check_guide_screens "$folder/README.txt"
+check_guide_names_zip "$folder/README.txt"
 if bash "$(dirname "$0")/../input_tables.sh" "$folder/README.txt" wine "$folder/zorkam.exe" \
   >"$work/input-tables" 2>&1; then
   pass "README.txt: its tables of inputs are what zorkam.exe writes"
