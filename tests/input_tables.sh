@@ -133,7 +133,7 @@ left_out() {
 # closing text.
 match_prefix=$(text match_line 0 0 | sed 's/0.*//')
 end_line=$(text summary 0 | sed -n 2p)
-closing_first_line=$(text closing_text | head -n 1)
+closing_first_line=$(text closing_text | sed -n 1p)
 
 check_row() {
   local input=$1 row=$2 name=$3 output=$work/output count_line prime_line count more
@@ -157,9 +157,10 @@ check_row() {
       { fail "$input: the row does not quote \"$text\""; ok=0; }
   done
   grep -F -- "$match_prefix" "$work/quoted" >"$work/quoted-matches" || true
+  grep -F -- "$match_prefix" "$output" >"$work/output-matches" || true
   more=$(left_out "$row")
-  if ! { grep -F -- "$match_prefix" "$output" || true; } |
-    head -n "$(wc -l <"$work/quoted-matches")" | cmp -s - "$work/quoted-matches"; then
+  if ! head -n "$(wc -l <"$work/quoted-matches")" "$work/output-matches" |
+    cmp -s - "$work/quoted-matches"; then
     fail "$input: the match lines quoted are not the first of the output, in order"
     ok=0
   elif [ $(($(wc -l <"$work/quoted-matches") + more)) != "$count" ]; then
