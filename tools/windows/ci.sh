@@ -18,8 +18,8 @@ cd "$(dirname "$0")/../.."
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
 # Every link stamps the exe with the time of the last commit.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+# shellcheck source=tools/windows/release_stamp.sh
+. tools/windows/release_stamp.sh
 
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
@@ -35,7 +35,7 @@ ctest --preset windows
 echo "== zorkam.exe"
 program=$(bash tools/windows/build.sh)
 echo "== tests/windows/exe_resources.sh"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+version=$(windows_version)
 bash tests/windows/exe_resources.sh "$program" "$version"
 
 echo "== the Linux program, whose output the Windows program's is held to"
