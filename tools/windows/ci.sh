@@ -5,7 +5,8 @@
 # Windows and run by ctest, zorkam.exe cross-built with its version
 # information and manifest, its black-box tests (pipes against the Linux
 # program's bytes, failing output, a console in a tmux pane) and the zip for
-# Windows users: what it holds, and that two builds of it are the same.
+# Windows users: what it holds, and that two builds of it and of the
+# release's SHA256SUMS are the same.
 #
 # Usage: tools/windows/ci.sh
 set -euo pipefail
@@ -53,5 +54,5 @@ echo "== zip for Windows"
 zip=$(bash tools/windows/zip.sh)
 echo "== tests/windows/zip_contents.sh"
 bash tests/windows/zip_contents.sh "$zip" "$version"
-echo "== the zip built twice, from two folders at two times"
+echo "== the zip and SHA256SUMS built twice, from two folders at two times"
 bash tools/windows/reproducible_zip.sh
