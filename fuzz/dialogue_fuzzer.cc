@@ -3,7 +3,7 @@
 // out here on its own: the factor pairs from a factorisation by trial
 // division (or, in verbose mode, a literal walk over every step), the texts
 // from the tests' own copy (tests/expected_texts.txt), converted to
-// Shift_JIS by iconv. Also checks the exit status, the failure
+// Shift_JIS or EUC-JP by iconv. Also checks the exit status, the failure
 // line after a failed write, that every read of input comes after all the
 // output asked before it, and that the final wait reads exactly once.
 
@@ -97,12 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   open_scripted_console(&console);
   const int status = run_dialogue(verbose ? 2 : 1, arguments);
 
-  std::string expected = expected_dialogue(number, verbose, script.clock_step);
-  std::string prompt_end = expected_banner_and_prompt();
-  if (!script.utf8) {
-    expected = to_shift_jis(expected);
-    prompt_end = to_shift_jis(prompt_end);
-  }
+  const std::string expected =
+      in_encoding(expected_dialogue(number, verbose, script.clock_step), script.encoding);
+  const std::string prompt_end = in_encoding(expected_banner_and_prompt(), script.encoding);
   if (console.write_failed) {
     check_failed_run(console, status, expected);
     return 0;

@@ -486,14 +486,14 @@ const CharsetCase kCharsetCases[] = {
     {"LcAllPosixIsUtf8", {"LC_ALL=POSIX"}, true},
     {"LcAllCWinsOverShiftJisLang", {"LC_ALL=C", "LANG=ja_JP.SJIS"}, true},
     {"EmptyVariablesAreNoLocale", {"LC_ALL=", "LC_CTYPE=", "LANG="}, true},
-    // Any other locale: UTF-8 when its codeset reads so, else Shift_JIS.
+    // Any other locale but EUC-JP ones: UTF-8 when its codeset reads so,
+    // else Shift_JIS. EUC-JP terminals are tested through a converter
+    // (luit_terminal_test.cc).
     {"LangUtf8", {"LANG=ja_JP.UTF-8"}, true},
     {"LcAllLowerCaseUtf8", {"LC_ALL=en_US.utf8"}, true},
     {"MixedCaseUtf8", {"LANG=C.Utf-8"}, true},
     {"ModifierAfterCodeset", {"LANG=de_DE.UTF-8@euro"}, true},
     {"LangShiftJis", {"LANG=ja_JP.SJIS"}, false},
-    {"LangEucJp", {"LANG=ja_JP.eucJP"}, false},
-    {"LangWithoutCodesetIsShiftJis", {"LANG=ja_JP"}, false},
     {"LangLatin1", {"LANG=en_US.ISO-8859-1"}, false},
     {"LcAllShiftJisWinsOverUtf8Lang", {"LC_ALL=ja_JP.SJIS", "LANG=ja_JP.UTF-8"}, false},
     {"LcAllUtf8WinsOverShiftJisLang",

@@ -107,5 +107,5 @@ void console_open_standard() {
                      write_run,         write_standard_error,
                      monotonic_seconds, nullptr};
   // The page's terminal shows every text at once, in UTF-8.
-  console_open(io, ConsoleMode{true, true});
+  console_open(io, ConsoleMode{true, TextEncoding::utf8});
 }
