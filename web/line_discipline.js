@@ -15,6 +15,9 @@
 // a line as one byte per character: ASCII as typed, any other character as
 // 0x80, which is neither white space nor a digit, as its bytes would be in
 // any encoding. So a line fits one read of the program's console.
+//
+// The page's command line between runs is edited the same way, but its
+// lines are handed over as text and it has no end of input.
 
 export const kLongestLine = 4095;
 const kForeignByte = 0x80;
@@ -50,10 +53,11 @@ function lineBytes(characters, withEnd) {
 
 export class LineDiscipline {
   // `output` is the TerminalOutput that echoes; `onInterrupt` is called on
-  // Ctrl-C.
-  constructor(output, onInterrupt) {
+  // Ctrl-C. A `commandLine` hands its lines over as strings.
+  constructor(output, onInterrupt, { commandLine = false } = {}) {
     this.output = output;
     this.onInterrupt = onInterrupt;
+    this.commandLine = commandLine;
     this.line = []; // the characters of the line being typed
     this.ready = []; // lines handed over and not yet read: Uint8Array, or kEndOfInput
     this.waitingRead = null; // the program's read that waits for a line
@@ -93,11 +97,12 @@ export class LineDiscipline {
 
   endLine(withEnd) {
     if (withEnd) this.output.write('\n');
-    this.handOver(lineBytes(this.line, withEnd));
+    this.handOver(this.commandLine ? this.line.join('') : lineBytes(this.line, withEnd));
     this.line = [];
   }
 
   endOfInputKey() {
+    if (this.commandLine) return;
     if (this.line.length === 0) this.handOver(kEndOfInput);
     else this.endLine(false);
   }
@@ -130,8 +135,8 @@ export class LineDiscipline {
     }
   }
 
-  // Calls `answer` with the next line (a Uint8Array) or null at the end of
-  // input, at once when one is ready.
+  // Calls `answer` with the next line (a Uint8Array, or a string on a
+  // command line) or null at the end of input, at once when one is ready.
   read(answer) {
     if (this.ready.length > 0) answer(this.ready.shift());
     else this.waitingRead = answer;

@@ -1,7 +1,10 @@
 // The page: a terminal, and zorkam running in it as a command runs in a
-// shell. On load it runs `zorkam`; the buttons run `zorkam` or `zorkam -s`
-// again (a run still going is stopped first, as by Ctrl-C), stop a run and
-// end its input, for a keyboard without Ctrl. Each run shows below the last.
+// shell. On load it runs `zorkam`. Between runs the terminal shows a
+// command line, `$ ` and the last command, which Enter runs again and which
+// can be edited: `zorkam` with any arguments runs. The buttons run `zorkam`
+// or `zorkam -s` (a run still going is stopped first, as by Ctrl-C), stop a
+// run and end its input, for a keyboard without Ctrl. Each run shows below
+// the last.
 
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
@@ -31,6 +34,7 @@ const words = {
     `zorkam を読み込めませんでした: ${reason}`,
     `zorkam could not be loaded: ${reason}`,
   ],
+  notZorkam: () => ['ここで実行できるのは zorkam だけです。', 'Only zorkam runs here.'],
 };
 
 const terminal = new Terminal({
@@ -46,6 +50,9 @@ const fit = new FitAddon();
 terminal.loadAddon(fit);
 const output = new TerminalOutput(terminal);
 const discipline = new LineDiscipline(output, () => stopRun());
+const commandLine = new LineDiscipline(output, () => newCommandLine('^C\n', ''), {
+  commandLine: true,
+});
 const statusLine = document.getElementById('run-status');
 const buttons = {
   run: document.getElementById('run-plain'),
@@ -55,7 +62,7 @@ const buttons = {
 };
 
 let current = null; // the ProgramRun going on, or null between runs
-let lastArgs = [];
+let lastCommand = 'zorkam';
 
 function showStatus([japanese, english]) {
   statusLine.replaceChildren(spanIn('ja', japanese), ' ', spanIn('en', english));
@@ -83,11 +90,37 @@ function writePageLines(lines) {
   showStatus(lines);
 }
 
-function startRun(args) {
+// Shows `before`, then the prompt of the command line with `command` typed
+// on it, and waits for its line.
+function newCommandLine(before, command) {
+  output.write(`${before}$ `);
+  commandLine.dropTyped();
+  commandLine.receive(command);
+  commandLine.read(runCommand);
+}
+
+// A line of the command line: zorkam and its arguments, split at blanks;
+// an empty line shows the prompt again.
+function runCommand(line) {
+  const command = line.split(' ').filter((word) => word.length > 0);
+  if (command.length === 0) return newCommandLine('', '');
+  if (command[0] !== 'zorkam') {
+    writePageLines(words.notZorkam());
+    return newCommandLine('', '');
+  }
+  lastCommand = command.join(' ');
+  return startRun(command.slice(1));
+}
+
+// Runs `zorkam ARGS` from a button: the command goes on the command line,
+// as if typed there.
+function runFromButton(args) {
   if (current !== null) discipline.interrupt();
-  lastArgs = args;
+  commandLine.receive(`\x15${['zorkam', ...args].join(' ')}\r`);
+}
+
+function startRun(args) {
   const command = ['zorkam', ...args].join(' ');
-  output.write(`$ ${command}\n`);
   showStatus(words.running(command));
   const run = new ProgramRun({ args, output, discipline, onEnd: (result) => endRun(run, result) });
   current = run;
@@ -101,6 +134,7 @@ function endRun(run, result) {
   // the terminal's commands.
   if (result.failure !== undefined) writePageLines(words.failed(printable(result.failure)));
   else writePageLines(words.ended(result.status));
+  newCommandLine('', lastCommand);
 }
 
 // Ctrl-C, from the key or the button: the run stops at once, what it wrote
@@ -113,13 +147,13 @@ function stopRun() {
   output.dropQueued();
   output.write('^C');
   writePageLines(words.interrupted());
+  newCommandLine('', lastCommand);
 }
 
-// Between runs the terminal takes only Enter, which runs the last command
-// again.
+// Keys go to the run going on, or to the command line between runs.
 function receive(data) {
   if (current !== null) discipline.receive(data);
-  else if (data === '\r') startRun(lastArgs);
+  else commandLine.receive(data);
 }
 
 // Escape leaves the terminal for the buttons, since the terminal takes Tab;
@@ -132,7 +166,7 @@ function keyLeavesTerminal(event) {
 
 function connectButtons() {
   const runAndType = (args) => () => {
-    startRun(args);
+    runFromButton(args);
     terminal.focus();
   };
   buttons.run.addEventListener('click', runAndType([]));
@@ -165,5 +199,6 @@ window.zorkamOutput = output;
 // load.
 terminal.onData(receive);
 connectButtons();
-startRun([]);
+newCommandLine('', '');
+runFromButton([]);
 openTerminal();

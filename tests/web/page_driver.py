@@ -248,11 +248,22 @@ class PageTest(unittest.TestCase):
         self.browser.execute_async_script(
             "window.zorkamOutput.whenShown().then(arguments[0]);")
 
-    def run_lines(self):
-        """The lines of the last run, from its command line on."""
+    def runs(self):
+        """The screen's runs, each from its command line on; between runs
+        the command line of the next one stands alone, and is left out. A
+        run whose command line the terminal no longer keeps starts at the
+        top."""
         lines = self.screen()
         starts = [i for i, line in enumerate(lines) if line.startswith("$ zorkam")]
-        return lines[starts[-1]:] if starts else lines
+        if not starts or starts[0] > 0:
+            starts.insert(0, 0)
+        blocks = [lines[a:b] for a, b in zip(starts, starts[1:] + [len(lines)])]
+        return [block for block in blocks if len(block) > 1]
+
+    def run_lines(self):
+        """The lines of the last run, from its command line on."""
+        runs = self.runs()
+        return runs[-1] if runs else []
 
     def assert_screen_shows(self, expected_text):
         """The screen, cell by cell, is what a terminal of the same size
@@ -311,10 +322,15 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.run_ended(), "the run ended without one more line")
 
     def start(self, args=""):
-        """A new run of `zorkam ARGS` from its button, its prompt shown."""
-        runs = self.screen_text().count("$ zorkam")
-        self.click("run-verbose" if args == "-s" else "run-plain")
-        wait_until(lambda: self.screen_text().count("$ zorkam") > runs, "the new run")
+        """A new run of `zorkam ARGS`, its prompt shown: from its button for
+        "" and "-s", else typed on the command line."""
+        runs = len(self.runs())
+        if args in ("", "-s"):
+            self.click("run-verbose" if args == "-s" else "run-plain")
+        else:
+            self.control("u")
+            self.type_line("zorkam " + args)
+        wait_until(lambda: len(self.runs()) > runs, "the new run")
         self.await_text(text("prompt"))
 
 
@@ -346,9 +362,11 @@ def screen_of_run(dialogue, echo_at_prompt, args="", echo_first=""):
     """What a run shows for `dialogue` (the program's output) with
     `echo_at_prompt` echoed behind its prompt (`echo_first` before its
     first text) and a line that ends the wait or the end of the run after
-    its last text: its command line, the dialogue and the page's end."""
+    its last text: its command line, the dialogue, the page's end and the
+    command line that follows."""
     prompt = text("prompt")
     head, tail = dialogue.split(prompt, 1)
     command = "$ zorkam" + (" " + args if args else "")
+    # After the end, the command line offers the same command again.
     return (command + "\n" + echo_first + head + prompt + echo_at_prompt + tail + "\n" +
-            end_lines(0))
+            end_lines(0) + command)
