@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The page's step of CI: builds the site with the web preset and runs its
 # tests in headless Chromium (cmake --workflow --preset web, whose
-# configure fetches the terminal library with npm ci), makes the site's zip,
-# and builds both twice from fresh copies of the last commit to compare the
-# bytes.
+# configure fetches the terminal library with npm ci), and makes the site's
+# zip. That the zip is the same from two builds is checked with the other
+# release files (tools/release.sh, in the Windows step);
+# tools/web/reproducible_site.sh checks it, and the site file by file,
+# alone.
 #
 # Usage: tools/web/ci.sh   (as root on a machine without npm, to install it)
 set -euo pipefail
@@ -18,5 +20,5 @@ if ! command -v npm >/dev/null; then
 fi
 
 cmake --workflow --preset web
-bash tools/web/zip.sh
-bash tools/web/reproducible_site.sh
+zip=$(bash tools/web/zip.sh)
+unzip -l "$zip"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release files twice from the last commit (tools/release.sh:
-# the zip for Windows and SHA256SUMS), in two fresh copies of it (the second
-# in a folder whose name has a blank), a second or more apart, under other
-# umasks and time zones, and checks that both builds give the same exe and
-# the same release files, byte for byte, and that SHA256SUMS gives the sum of
-# every zip beside it.
+# the zips for Windows and of the page's site, and SHA256SUMS), in two
+# fresh copies of it (the second in a folder whose name has a blank), a
+# second or more apart, under other umasks and time zones, and checks that
+# both builds give the same exe and the same release files, byte for byte,
+# and that SHA256SUMS gives the sum of every zip beside it.
 #
 # Usage: tools/windows/reproducible_zip.sh
 set -euo pipefail
