@@ -6,11 +6,13 @@
 // run and end its input, for a keyboard without Ctrl. Each run shows below
 // the last.
 
+// First, so that the first run's worker starts loading the program before
+// the terminal's library is evaluated.
+import { ProgramRun } from './program_run.js';
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { TerminalOutput } from './terminal_output.js';
 import { LineDiscipline } from './line_discipline.js';
-import { ProgramRun } from './program_run.js';
 
 document.documentElement.dataset.pageStarted = 'yes';
 

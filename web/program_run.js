@@ -2,6 +2,29 @@
 // output goes to the terminal, its reads take lines from the line
 // discipline, and it ends by itself, when stopped, or when the worker
 // fails.
+//
+// The worker of the next run is started ahead, when the page loads and
+// after each run, so that it has loaded the program by the time the run
+// begins. What it says meanwhile (only a failure to load) waits for its run.
+
+function startWorker() {
+  const worker = new Worker('program_worker.js');
+  const said = [];
+  worker.onmessage = (event) => said.push(event.data);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    said.push({ type: 'failed', reason: event.message || 'the worker failed' });
+  };
+  return { worker, said };
+}
+
+let next = startWorker();
+
+function takeWorker() {
+  const taken = next || startWorker();
+  next = null;
+  return taken;
+}
 
 export class ProgramRun {
   // `onEnd({status})` or `onEnd({failure})` is called once, when the run
@@ -11,12 +34,14 @@ export class ProgramRun {
     this.discipline = discipline;
     this.onEnd = onEnd;
     this.ended = false;
-    this.worker = new Worker('program_worker.js');
+    const { worker, said } = takeWorker();
+    this.worker = worker;
     this.worker.onmessage = (event) => this.receive(event.data);
     this.worker.onerror = (event) => {
       event.preventDefault();
-      this.end({ failure: event.message || 'the worker failed' });
+      this.receive({ type: 'failed', reason: event.message || 'the worker failed' });
     };
+    said.forEach((message) => this.receive(message));
     this.worker.postMessage({ type: 'start', args });
   }
 
@@ -59,8 +84,10 @@ export class ProgramRun {
 
   // Ends the run at once, wherever it is, as a signal ends a process.
   stop() {
+    if (this.ended) return;
     this.ended = true;
     this.worker.terminate();
     this.discipline.cancelRead();
+    if (next === null) next = startWorker();
   }
 }

@@ -1,6 +1,8 @@
 // One run of the program, in a Web Worker of its own: the page starts a
 // worker per run and ends it when the run ends, so that every run starts
-// from a fresh program as a command in a shell does.
+// from a fresh program as a command in a shell does. The worker loads the
+// program as soon as it starts, so that the page can start it ahead of its
+// run.
 //
 // The page sends {type: 'start', args} once, {type: 'input', bytes} (null
 // at the end of input) for each read the worker asks for, and
@@ -77,14 +79,18 @@ function exitStatusOf(error) {
   return error && error.name === 'ExitStatus' ? error.status : null;
 }
 
-async function run(args) {
-  const settings = { noInitialRun: true };
+const loaded = createZorkam({
+  noInitialRun: true,
   // std::exit ends the run through quit, with its status.
-  settings.quit = (status, toThrow) => {
+  quit: (status, toThrow) => {
     postMessage({ type: 'exit', status });
     throw toThrow;
-  };
-  const module = await createZorkam(settings);
+  },
+});
+loaded.catch((error) => postMessage({ type: 'failed', reason: String(error) }));
+
+async function run(args) {
+  const module = await loaded;
   module.pageConsole = pageConsole(module);
   const argv = ['zorkam', ...args];
   try {
@@ -99,7 +105,7 @@ async function run(args) {
 onmessage = (event) => {
   const message = event.data;
   if (message.type === 'start') {
-    run(message.args).catch((error) => postMessage({ type: 'failed', reason: String(error) }));
+    run(message.args).catch(() => undefined); // a failed load is reported once, above
   } else if (message.type === 'input' && answerRead !== null) {
     const answer = answerRead;
     answerRead = null;

@@ -39,6 +39,7 @@ class SiteServer:
     def __init__(self, site):
         self.requests = []
         self.held = {}  # file name: an Event that lets its answer go
+        self.refused = set()  # file names answered with 404
         lock = threading.Lock()
         server = self
 
@@ -68,6 +69,8 @@ class SiteServer:
                 if not (self.path.startswith("/") and path.startswith(PREFIX)):
                     return self.send_error(404 if self.path.startswith("/") else 403)
                 name = path[len(PREFIX):]
+                if name in server.refused:
+                    return self.send_error(404)
                 if name in server.held:
                     server.held[name].wait(PATIENCE)
                 self.path = "/" + urllib.parse.quote(name)

@@ -77,6 +77,19 @@ class Site(PageTest):
         wait_until(message.is_displayed, "the message")
         self.assertIn("web server", message.text)
 
+    def test_a_program_that_cannot_be_loaded_is_reported(self):
+        self.server.refused.add("zorkam.wasm")
+        try:
+            self.browser.get(self.server.url())
+            wait_until(lambda: any(line.startswith("[zorkam could not be loaded")
+                                   for line in self.screen()), "the page's message")
+        finally:
+            self.server.refused.clear()
+        status = self.browser.find_element(By.ID, "run-status")
+        self.assertIn("could not be loaded", status.text)
+        self.assertEqual({"ja", "en"}, {span.get_attribute("lang")
+                                        for span in status.find_elements(By.TAG_NAME, "span")})
+
     def test_dialogue_for_twelve_with_full_width_characters_in_two_cells(self):
         dialogue_for_twelve(self)
         if SCREENSHOT:
