@@ -91,14 +91,10 @@ def open_page(browser, server):
 
 
 def start_verbose(browser):
-    runs = screen_count(browser)
+    """A new run of zorkam -s from its button, its prompt on the screen:
+    the marks were reset, so the prompt's is the new run's."""
     browser.find_element("id", "run-verbose").click()
-    wait_until(lambda: screen_count(browser) > runs, "the new run")
     wait_until(lambda: marks_have(browser, "promptParsed"), "its prompt")
-
-
-def screen_count(browser):
-    return "\n".join(browser.execute_script(page_driver.SCREEN_LINES)).count("$ zorkam")
 
 
 def marks_have(browser, name):
