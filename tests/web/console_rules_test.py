@@ -66,6 +66,16 @@ class ConsoleRules(PageTest):
         self.assertIn("exit status 0", self.await_end())
         self.assert_run_shows(12, "12\n\n")
 
+    def test_lines_left_over_when_a_run_ends_are_dropped(self):
+        # The third line is left when the wait takes the second; the next
+        # run does not get it, and nothing is said of it.
+        self.paste("7\n\n5\n")
+        self.assertIn("exit status 0", self.await_end())
+        self.assert_run_shows(7, "7\n\n5\n")
+        self.start()
+        self.assert_still_waits()
+        self.assertEqual(self.run_lines()[-1], text("prompt"))
+
     def test_lines_typed_while_loading_are_kept(self):
         loaded = self.server.hold("zorkam.wasm")
         try:
