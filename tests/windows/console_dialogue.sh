@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # At a console the Windows program shows its prompt before the number is
 # typed, writes readable Japanese whatever the console's code page, takes
 # each typed line whole and waits for one more line before it ends. The
