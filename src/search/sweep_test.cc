@@ -172,7 +172,7 @@ class SweepTest : public ::testing::Test {
 
 constexpr Starts kFromZero{0, 0};
 
-TEST_F(SweepTest, StandardSweepReportsTheDocumentedCases) {
+TEST_F(SweepTest, StandardSweepReportsEachFactorPairOnce) {
   use_utf8();
   struct Case {
     std::uint32_t n;
@@ -230,7 +230,7 @@ TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
   }
 }
 
-TEST_F(SweepTest, VerboseSweepReportsTheDocumentedCases) {
+TEST_F(SweepTest, VerboseSweepShowsEveryTrialAndEachPairInBothOrders) {
   use_utf8();
   Outcome outcome = run_sweep(sweep_verbose, 12, kFromZero);
   EXPECT_EQ(expected_verbose_twelve(), outcome.output);
