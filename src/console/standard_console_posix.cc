@@ -20,8 +20,9 @@
 
 namespace {
 
-// Long runs of one byte go out in pieces of this size.
-constexpr std::size_t kRunCapacity = 64 * 1024;
+// Long runs of one byte go out in pieces as large as the engine's output
+// buffer, whose multiples the engine hands over as runs.
+constexpr std::size_t kRunCapacity = kConsoleBufferSize;
 
 std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t size) {
   return read(STDIN_FILENO, buffer, size);

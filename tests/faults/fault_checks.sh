@@ -6,9 +6,10 @@
 # dialogue for a number, a case of the table of cases through a pipe, a
 # failure in one line, an output that cannot be written.
 #
-# The expected dialogue comes from tests/expected_texts.sh, in UTF-8, and is
-# converted to Shift_JIS with iconv before the program's output is compared
-# with it; the cases come from tests/dialogue_cases.sh.
+# The expected dialogue comes from tests/expected_texts.sh, which works it
+# out on its own, in UTF-8, with the pairs from trial division in awk; it
+# is converted to Shift_JIS with iconv before the program's output is
+# compared with it. The cases come from tests/dialogue_cases.sh.
 
 set -u
 export LC_ALL=C
