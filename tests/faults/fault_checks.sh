@@ -174,6 +174,9 @@ check_piped_case() {
 run_held_open() {
   local writer tries
   rm -f "$work/held_input" "$work/status"
+  # Emptied here: the run's own cat may open it only after the loop below
+  # has looked at it, which must not see the output of the run before.
+  : >"$work/output"
   mkfifo "$work/held_input"
   {
     timeout 20 "${program_command[@]}" "$@" <"$work/held_input" 2>"$work/errors"
