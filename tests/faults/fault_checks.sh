@@ -151,6 +151,7 @@ check_piped_case() {
     held=yes
     run_held_open "$@"
   else
+    # shellcheck disable=SC2002  # through a pipe, not from the file
     cat "$work/input" | timeout 20 "${program_command[@]}" "$@" 2>"$work/errors" |
       cat >"$work/output"
     status=${PIPESTATUS[1]}
@@ -172,7 +173,7 @@ check_piped_case() {
 # dialogue, the pipe gives one character more, which must end the run
 # (status 124 when it did not). Sets status.
 run_held_open() {
-  local writer tries
+  local writer run tries
   rm -f "$work/held_input" "$work/status"
   # Emptied here: the run's own cat may open it only after the loop below
   # has looked at it, which must not see the output of the run before.
@@ -182,6 +183,7 @@ run_held_open() {
     timeout 20 "${program_command[@]}" "$@" <"$work/held_input" 2>"$work/errors"
     echo $? >"$work/status"
   } | cat >"$work/output" &
+  run=$!
   exec {writer}>"$work/held_input"
   cat "$work/input" >&"$writer"
   for ((tries = 0; tries < 1000; tries++)); do
@@ -190,7 +192,7 @@ run_held_open() {
   done
   # In a subshell: a program that has ended leaves no reader.
   (printf x >&"$writer") 2>/dev/null
-  wait "$!"
+  wait "$run"
   exec {writer}>&-
   status=$(cat "$work/status")
 }
