@@ -127,7 +127,8 @@ type_keys() {
 # typed, and the wait line is not. Once the input is typed, the screen
 # shows exactly the dialogue for NUMBER in SWEEP, with the echo of what was
 # typed (Ctrl+Z as "^Z"); the program then waits, and one more line ends
-# it with status 0.
+# it with status 0: a line that starts with Ctrl+Z where the input ended
+# so, the console being read again after an end of input.
 check_console_case() {
   local name=$1 sweep=$2 number=$3 input=$4 verbose='' typed
   shift 4
@@ -155,7 +156,12 @@ check_console_case() {
     return
   fi
   still_waits "$name" || return
-  type_line wait
+  # After an end of input, another one ends the wait.
+  if [[ $input == *'{end}' ]]; then
+    pane_tmux send-keys -t console C-z Enter
+  else
+    type_line wait
+  fi
   ends_with_success "$name: the dialogue for $number, and one more line ends it"
 }
 
