@@ -19,16 +19,9 @@
 
 namespace {
 
+// bench/hard_numbers.txt, which says what each is.
 constexpr std::int64_t kHardNumbers[] = {
-    2147483647,  // the largest prime below 2^31
-    4294967291,  // the largest prime below 2^32
-    4293001441,  // 65521^2, the square of the largest prime below 2^16
-    4292870399,  // 65521 * 65519, the two largest primes below 2^16
-    720720,      // highly composite: 240 divisors
-    73513440,    // 768 divisors
-    2095133040,  // 1600 divisors, the most below 2^31
-    3491888400,  // 1920 divisors, the most below 2^32
-    4294967295,  // 2^32 - 1 = 3 * 5 * 17 * 257 * 65537
+#include "hard_numbers.inc"
 };
 
 std::ptrdiff_t read_nothing(void*, char*, std::size_t) { return 0; }
@@ -47,7 +40,7 @@ std::int64_t clock_at_zero(void*) { return 0; }
 
 void open_discarding_console() {
   console_open(ConsoleIo{read_nothing, discard, discard_repeated, discard, clock_at_zero, nullptr},
-               ConsoleMode{false, false});
+               ConsoleMode{false, TextEncoding::shift_jis});
 }
 
 void add_hard_numbers(benchmark::internal::Benchmark* benchmark) {

@@ -2,9 +2,10 @@
 // against the dialogue expected for the number that the input spells, worked
 // out on its own by tests/expected_texts.h (the factor pairs by trial
 // division, or in verbose mode a walk over every step, and the tests' own
-// copy of the texts), converted to Shift_JIS by iconv. Also checks the exit status, the failure
-// line after a failed write, that every read of input comes after all the
-// output asked before it, and that the final wait reads exactly once.
+// copy of the texts), converted to Shift_JIS or EUC-JP by iconv. Also
+// checks the exit status, the failure line after a failed write, that every
+// read of input comes after all the output asked before it, and that the
+// final wait reads exactly once.
 
 #include <cerrno>
 #include <cstddef>
@@ -59,12 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   open_scripted_console(&console);
   const int status = run_dialogue(verbose ? 2 : 1, arguments);
 
-  std::string expected = expected_dialogue(number, verbose, script.clock_step);
-  std::string prompt_end = expected_banner_and_prompt();
-  if (!script.utf8) {
-    expected = to_shift_jis(expected);
-    prompt_end = to_shift_jis(prompt_end);
-  }
+  const std::string expected =
+      in_encoding(expected_dialogue(number, verbose, script.clock_step), script.encoding);
+  const std::string prompt_end = in_encoding(expected_banner_and_prompt(), script.encoding);
   if (console.write_failed) {
     check_failed_run(console, status, expected);
     return 0;

@@ -59,7 +59,6 @@ FuzzScript decode_script(const std::uint8_t* data, std::size_t size) {
   std::memcpy(header, data, std::min(size, kScriptHeaderSize));
   const std::size_t input_start = std::min(size, kScriptHeaderSize);
   FuzzScript script{};
-  script.utf8 = (header[0] & 0x01) != 0;
   script.immediate = (header[0] & 0x02) != 0;
   script.verbose = (header[0] & 0x04) != 0;
   script.end_as_read_error = (header[0] & 0x08) != 0;
@@ -74,10 +73,13 @@ FuzzScript decode_script(const std::uint8_t* data, std::size_t size) {
       std::string_view(reinterpret_cast<const char*>(data) + input_start, size - input_start);
   const std::size_t k = static_cast<std::size_t>(header[4]) << 8 | header[5];
   script.input_break = k != 0 && k - 1 <= script.input.size() ? k - 1 : std::string_view::npos;
+  constexpr TextEncoding kEncodings[] = {TextEncoding::shift_jis, TextEncoding::utf8,
+                                         TextEncoding::euc_jp};
+  script.encoding = kEncodings[header[6] % 3];
   return script;
 }
 
 void open_scripted_console(ScriptedConsole* console) {
   open_console_fake(console, read_script,
-                    ConsoleMode{console->script.immediate, console->script.utf8});
+                    ConsoleMode{console->script.immediate, console->script.encoding});
 }

@@ -12,11 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_text.h"
 #include "tests/console_fake.h"
 
 // What the header of a fuzz input asks for. The header is the first
 // kScriptHeaderSize bytes (missing bytes count as 0); the rest is the input.
-//   byte 0: bit 0 UTF-8 texts, bit 1 immediate output, bit 2 verbose mode,
+//   byte 0: bit 0 unused, bit 1 immediate output, bit 2 verbose mode,
 //           bit 3 the end of input is a failing read, bit 4 every call first
 //           fails with EINTR, bit 5 a read hands out at most one line,
 //           bits 6-7 seconds the clock moves during a sweep
@@ -25,10 +26,12 @@
 //   byte 3: 0, or writes fail once byte 3 - 1 writes went through
 //   bytes 4-5: big endian k; an end of input falls after k - 1 bytes of
 //           the input (0: none)
-inline constexpr std::size_t kScriptHeaderSize = 6;
+//   byte 6: the texts' encoding, by its value modulo 3: Shift_JIS, UTF-8,
+//           EUC-JP
+inline constexpr std::size_t kScriptHeaderSize = 7;
 
 struct FuzzScript {
-  bool utf8;
+  TextEncoding encoding;
   bool immediate;
   bool verbose;
   bool end_as_read_error;

@@ -8,11 +8,14 @@
 # with its placeholders filled with the values, in UTF-8. The file is read
 # once, when this one is sourced.
 declare -gA expected_formats=()
-while IFS=$'\t' read -r name format; do
-  case $name in '' | '#'*) continue ;; esac
-  expected_formats[$name]=$format
-done <"$(dirname "${BASH_SOURCE[0]}")/expected_texts.txt"
-unset name format
+expected_formats_read() {
+  local name format
+  while IFS=$'\t' read -r name format; do
+    case $name in '' | '#'*) continue ;; esac
+    expected_formats[$name]=$format
+  done <"$1"
+}
+expected_formats_read "$(dirname "${BASH_SOURCE[0]}")/expected_texts.txt"
 text() {
   local format=${expected_formats[$1]-}
   shift

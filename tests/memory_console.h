@@ -27,6 +27,7 @@ struct MemoryConsole : ConsoleFake {
 };
 
 // Points the process-wide console at `memory`.
-void open_memory_console(MemoryConsole* memory, ConsoleMode mode = ConsoleMode{false, false});
+void open_memory_console(MemoryConsole* memory,
+                         ConsoleMode mode = ConsoleMode{false, TextEncoding::shift_jis});
 
 #endif  // ZORKAM_TESTS_MEMORY_CONSOLE_H_

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's example run and its table of the Japanese texts, held to the
 # expected texts (tests/expected_texts.txt), so that neither drifts from
-# what the program writes.
+# what the program writes; and its links, none to a file that is missing
+# where the README is installed.
 #
 # Usage: readme_texts.sh README
 # shellcheck source=tests/faults/fault_checks.sh
@@ -49,6 +50,18 @@ elif grep -q '| *$' "$work/rows"; then
   fail "a row of the README's table has no English gloss"
 else
   pass "the README's table quotes every text and glosses it"
+fi
+
+# Links: the README is read in the source tree, in a prefix install's
+# share/doc/zorkam/ and, compressed, in the Debian package, beside other
+# files in each. Only a link to the web or within the README itself works in
+# all three; any other file is named in words.
+grep -noE '\]\([^)]*\)|^ {0,3}\[[^]]+\]: *[^ ]+' "$readme" |
+  grep -vE '(\(|: *)(https?://|mailto:|#)' >"$work/links" || true
+if [ -s "$work/links" ]; then
+  fail "the README links files that are not beside it where it is installed: $(cut -d : -f 1,2 "$work/links" | xargs)"
+else
+  pass "the README links only the web and its own headings"
 fi
 
 finish

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -91,19 +93,56 @@ std::optional<std::string> iconv_convert(std::string_view text, const char* from
 #endif
 }
 
-std::string to_shift_jis(std::string_view utf8) {
+namespace {
+
+// `utf8` converted to `charset`, or the end of the test program.
+std::string converted_or_abort(std::string_view utf8, const char* charset) {
 #ifdef _WIN32
-  std::optional<std::string> shift_jis = iconv_convert(utf8, "UTF-8", "SHIFT_JIS");
+  std::optional<std::string> converted = iconv_convert(utf8, "UTF-8", charset);
 #else
-  // Kept open: the fuzzers convert every dialogue they check.
-  static const iconv_t converter = iconv_open("SHIFT_JIS", "UTF-8");
-  std::optional<std::string> shift_jis;
-  if (is_open(converter)) shift_jis = convert_with(converter, utf8);
+  // Kept open, one converter a charset, to the end of the run: the fuzzers
+  // convert every dialogue they check. Never destroyed, so that the
+  // converters stay reachable and the leak checker sees no leak.
+  static auto* const converters = new std::map<std::string, iconv_t, std::less<> >;
+  auto found = converters->find(std::string_view(charset));
+  if (found == converters->end()) {
+    found = converters->emplace(charset, iconv_open(charset, "UTF-8")).first;
+  }
+  std::optional<std::string> converted;
+  if (is_open(found->second)) converted = convert_with(found->second, utf8);
 #endif
-  if (!shift_jis) {
-    std::fprintf(stderr, "cannot convert to Shift_JIS: %.*s\n", static_cast<int>(utf8.size()),
+  if (!converted) {
+    std::fprintf(stderr, "cannot convert to %s: %.*s\n", charset, static_cast<int>(utf8.size()),
                  utf8.data());
     std::abort();
   }
-  return *shift_jis;
+  return *converted;
+}
+
+}  // namespace
+
+std::string to_shift_jis(std::string_view utf8) { return converted_or_abort(utf8, "SHIFT_JIS"); }
+
+std::string in_encoding(std::string_view utf8, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::utf8:
+      return std::string(utf8);
+    case TextEncoding::euc_jp:
+      return converted_or_abort(utf8, "EUC-JP");
+    case TextEncoding::shift_jis:
+      break;
+  }
+  return to_shift_jis(utf8);
+}
+
+const char* encoding_name(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::utf8:
+      return "UTF-8";
+    case TextEncoding::euc_jp:
+      return "EUC-JP";
+    case TextEncoding::shift_jis:
+      break;
+  }
+  return "Shift_JIS";
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_text.h"
+
 // `text` converted from the character set `from` to `to`; nothing when the
 // converter is missing, a byte cannot be converted, or iconv had to
 // approximate a character that has no exact code in `to`.
@@ -19,5 +21,12 @@ std::optional<std::string> iconv_convert(std::string_view text, const char* from
 // The Shift_JIS bytes of a UTF-8 text. A text that cannot be converted
 // stops the test program: the tests' own texts always can be.
 std::string to_shift_jis(std::string_view utf8);
+
+// A UTF-8 text in `encoding`, as the console writes it; one that cannot be
+// converted stops the test program, as for to_shift_jis.
+std::string in_encoding(std::string_view utf8, TextEncoding encoding);
+
+// The encoding's name, for the tests' messages.
+const char* encoding_name(TextEncoding encoding);
 
 #endif  // ZORKAM_TESTS_TEXT_CONVERSION_H_

@@ -88,23 +88,22 @@ char* copy_piece(char* out, const char* bytes, std::size_t size) {
   return out + size;
 }
 
-const TextForm& chosen_form(const ConsoleText& text) {
-  return console.mode.utf8 ? text.utf8 : text.shift_jis;
-}
-
 // Holds the text with its placeholders filled from `values`, in order.
 // Room is made once for the longest result, so a text is never split
 // between two writes.
 void write_filled(const ConsoleText& text, const std::int32_t* values) {
-  const TextForm& form = chosen_form(text);
+  // A copy, which the bytes written below cannot alias: its fields stay in
+  // registers.
+  const TextForm form = text.in(console.mode.encoding);
   const std::size_t longest = form.size + kMostPlaceholders * kLongestDecimal;
   if (longest > kConsoleBufferSize - console.output_size) write_held_output();
   if (console.write_error != 0) return;
-  char* out = copy_piece(console.output + console.output_size, form.bytes, form.piece_size[0]);
+  char* out =
+      copy_piece(console.output + console.output_size, text.piece(form, 0), form.piece_size[0]);
   // The second bound is for the analyzer: a text never has more.
   for (int i = 1; i <= form.placeholders && i <= kMostPlaceholders; ++i) {
     out = put_decimal(out, values[i - 1]);
-    out = copy_piece(out, form.bytes + form.piece_start[i], form.piece_size[i]);
+    out = copy_piece(out, text.piece(form, i), form.piece_size[i]);
   }
   console.output_size = static_cast<std::size_t>(out - console.output);
   finish_text();
@@ -199,10 +198,9 @@ void console_write_each(const ConsoleText& text, const ValuePair* values, std::s
   // pieces around two values, each piece copied as one block, for the
   // reason copy_piece gives. As many as the buffer has room for are filled
   // at a time; at a terminal, one.
-  const TextForm& form = chosen_form(text);
+  const TextForm& form = text.in(console.mode.encoding);
   constexpr std::size_t kLongest = 3 * kTextPadding + 2 * kLongestDecimal;
-  const char* const piece[] = {form.bytes, form.bytes + form.piece_start[1],
-                               form.bytes + form.piece_start[2]};
+  const char* const piece[] = {text.piece(form, 0), text.piece(form, 1), text.piece(form, 2)};
   for (std::size_t done = 0; done < count;) {
     if (kLongest > kConsoleBufferSize - console.output_size) write_held_output();
     if (console.write_error != 0) return;

@@ -16,7 +16,7 @@
 //
 // Every text's bytes are followed by kTextPadding readable bytes and the
 // buffer keeps as many spare, so that short pieces are copied in whole blocks:
-// write only StaticText texts, never a TextForm made by hand.
+// write only texts made by console_text, never a TextForm made by hand.
 
 #ifndef ZORKAM_CONSOLE_CONSOLE_H_
 #define ZORKAM_CONSOLE_CONSOLE_H_
@@ -49,8 +49,8 @@ struct ConsoleIo {
 };
 
 struct ConsoleMode {
-  bool immediate;  // every text reaches the reader at once (a terminal)
-  bool utf8;       // texts in UTF-8 rather than Shift_JIS
+  bool immediate;         // every text reaches the reader at once (a terminal)
+  TextEncoding encoding;  // the form every text is written in
 };
 
 // Points the console at `io`, dropping anything held from an earlier use.

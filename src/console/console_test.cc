@@ -22,15 +22,19 @@
 
 namespace {
 
-constexpr ConsoleMode kPipe{false, false};
-constexpr ConsoleMode kTerminal{true, false};
-constexpr ConsoleMode kUtf8Pipe{false, true};
+constexpr ConsoleMode kPipe{false, TextEncoding::shift_jis};
+constexpr ConsoleMode kTerminal{true, TextEncoding::shift_jis};
+constexpr ConsoleMode kUtf8Pipe{false, TextEncoding::utf8};
+constexpr ConsoleMode kEucJpPipe{false, TextEncoding::euc_jp};
+constexpr ConsoleMode kEucJpTerminal{true, TextEncoding::euc_jp};
 
 // A run of one character that outgrows the buffer: most of it goes out
 // through the binding's entry for runs, the rest is held.
 constexpr std::size_t kLongRun = 3 * kConsoleBufferSize + 100;
 
-std::string shift_jis_of(const ConsoleText& text) { return std::string(text.shift_jis.whole()); }
+std::string shift_jis_of(const ConsoleText& text) {
+  return std::string(text.whole(TextEncoding::shift_jis));
+}
 
 // The text named `name` in the tests' own copy, filled with `values`, as
 // written to a pipe: in Shift_JIS.
@@ -224,14 +228,14 @@ TEST_F(ConsoleTest, FillsPlaceholdersWithSignedDecimals) {
     SCOPED_TRACE(value);
     const std::string expected =
         expected_text("prime_line", {value}) + expected_text("match_line", {value, -(value / 2)});
-    for (ConsoleMode mode : {kUtf8Pipe, kPipe}) {
-      SCOPED_TRACE(mode.utf8 ? "UTF-8" : "Shift_JIS");
+    for (ConsoleMode mode : {kUtf8Pipe, kPipe, kEucJpPipe}) {
+      SCOPED_TRACE(encoding_name(mode.encoding));
       memory_ = MemoryConsole{};
       open(mode);
       console_write(kPrimeLine, value);
       console_write(kMatchLine, value, -(value / 2));
       EXPECT_TRUE(console_close());
-      EXPECT_EQ(memory_.output, mode.utf8 ? expected : to_shift_jis(expected));
+      EXPECT_EQ(memory_.output, in_encoding(expected, mode.encoding));
     }
   }
 }
@@ -262,12 +266,13 @@ TEST_F(ConsoleTest, WritesEachLineOfPairs) {
   const ValuePair values[] = {{2, 6},         {0, 0},         {99999999, 100000000},  {7, 12345678},
                               {-1, 5},        {10000, 99999}, {INT32_MIN, INT32_MAX}, {1, 1},
                               {123456789, 3}, {59092, 59093}, {1000, 10000000}};
-  for (ConsoleMode mode : {kPipe, kUtf8Pipe, kTerminal}) {
-    SCOPED_TRACE(testing::Message() << "utf8 " << mode.utf8 << ", immediate " << mode.immediate);
+  for (ConsoleMode mode : {kPipe, kUtf8Pipe, kTerminal, kEucJpPipe, kEucJpTerminal}) {
+    SCOPED_TRACE(testing::Message()
+                 << encoding_name(mode.encoding) << ", immediate " << mode.immediate);
     std::string expected;
     for (const ValuePair& pair : values) {
-      const std::string line = expected_text("match_line", {pair.first, pair.second});
-      expected += mode.utf8 ? line : to_shift_jis(line);
+      expected +=
+          in_encoding(expected_text("match_line", {pair.first, pair.second}), mode.encoding);
     }
     memory_ = MemoryConsole{};
     open(mode);

@@ -25,56 +25,76 @@ struct TextCase {
 
 const std::vector<TextCase>& all_texts() {
   static const std::vector<TextCase> cases = {
-      {"banner", &kBanner.text, 0, {}},
-      {"prompt", &kPrompt.text, 14, {}},
-      {"wait_line", &kWaitLine.text, 31, {}},
-      {"summary", &kSummary.text, 39, {"%d"}},
-      {"prime_line", &kPrimeLine.text, 16, {"%ld"}},
-      {"closing_text", &kClosingText.text, 44, {}},
-      {"elapsed_line", &kElapsedLine.text, 15, {"%d"}},
-      {"match_line", &kMatchLine.text, 17, {"%ld", "%ld"}},
-      {"verbose_match_line", &kVerboseMatchLine.text, 17, {"%ld", "%ld"}},
+      {"banner", &kBanner, 0, {}},
+      {"prompt", &kPrompt, 14, {}},
+      {"wait_line", &kWaitLine, 31, {}},
+      {"summary", &kSummary, 39, {"%d"}},
+      {"prime_line", &kPrimeLine, 16, {"%ld"}},
+      {"closing_text", &kClosingText, 44, {}},
+      {"elapsed_line", &kElapsedLine, 15, {"%d"}},
+      {"match_line", &kMatchLine, 17, {"%ld", "%ld"}},
+      {"verbose_match_line", &kVerboseMatchLine, 17, {"%ld", "%ld"}},
   };
   return cases;
 }
 
-std::string_view piece(const TextForm& form, int i) {
-  return form.whole().substr(form.piece_start[i], form.piece_size[i]);
+// The text's forms besides UTF-8, each with the charset iconv knows it by.
+struct EncodedForm {
+  TextEncoding encoding;
+  const char* charset;
+};
+constexpr EncodedForm kEncodedForms[] = {{TextEncoding::shift_jis, "SHIFT_JIS"},
+                                         {TextEncoding::euc_jp, "EUC-JP"}};
+
+std::string_view piece(const ConsoleText& text, TextEncoding encoding, int i) {
+  const TextForm& form = text.in(encoding);
+  return {text.piece(form, i), form.piece_size[i]};
 }
 
 // The pieces must tile the whole text with exactly the expected
 // placeholders between them.
-void expect_split_matches_whole(const TextForm& form,
+void expect_split_matches_whole(const ConsoleText& text, TextEncoding encoding,
                                 const std::vector<std::string_view>& placeholders) {
-  ASSERT_EQ(form.placeholders, static_cast<int>(placeholders.size()));
+  const TextForm& form = text.in(encoding);
+  ASSERT_EQ(form.placeholders, placeholders.size());
   std::string rebuilt;
   for (int i = 0; i <= form.placeholders; ++i) {
-    EXPECT_EQ(form.piece_start[i], rebuilt.size()) << "piece " << i;
-    EXPECT_EQ(piece(form, i).find('%'), std::string_view::npos) << "piece " << i;
-    rebuilt += piece(form, i);
+    EXPECT_EQ(form.piece_start[i] - form.piece_start[0], rebuilt.size()) << "piece " << i;
+    EXPECT_EQ(piece(text, encoding, i).find('%'), std::string_view::npos) << "piece " << i;
+    rebuilt += piece(text, encoding, i);
     if (i < form.placeholders) rebuilt += placeholders[static_cast<std::size_t>(i)];
   }
-  EXPECT_EQ(rebuilt, form.whole());
+  EXPECT_EQ(rebuilt, text.whole(encoding));
 }
 
 TEST(ConsoleText, TextsAreTheExpectedOnes) {
   for (const TextCase& c : all_texts()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.text->utf8.whole(), expected_format(c.name));
+    EXPECT_EQ(c.text->whole(TextEncoding::utf8), expected_format(c.name));
   }
 }
 
 TEST(ConsoleText, ShiftJisFormIsWhatIndependentEncodersMake) {
   for (const TextCase& c : all_texts()) {
     SCOPED_TRACE(c.name);
-    const std::string_view shift_jis = c.text->shift_jis.whole();
+    const std::string_view shift_jis = c.text->whole(TextEncoding::shift_jis);
     for (const char* charset : {"SHIFT_JIS", "CP932"}) {
       SCOPED_TRACE(charset);
       const std::optional<std::string> expected =
-          iconv_convert(c.text->utf8.whole(), "UTF-8", charset);
+          iconv_convert(c.text->whole(TextEncoding::utf8), "UTF-8", charset);
       ASSERT_TRUE(expected.has_value());
       EXPECT_EQ(shift_jis, *expected);
     }
+  }
+}
+
+TEST(ConsoleText, EucJpFormIsWhatIconvMakes) {
+  for (const TextCase& c : all_texts()) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> expected =
+        iconv_convert(c.text->whole(TextEncoding::utf8), "UTF-8", "EUC-JP");
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(c.text->whole(TextEncoding::euc_jp), *expected);
   }
 }
 
@@ -82,7 +102,7 @@ TEST(ConsoleText, ShiftJisFormsHaveTheirByteCounts) {
   for (const TextCase& c : all_texts()) {
     if (c.shift_jis_size == 0) continue;
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.text->shift_jis.size, c.shift_jis_size);
+    EXPECT_EQ(c.text->in(TextEncoding::shift_jis).size, c.shift_jis_size);
   }
 }
 
@@ -91,24 +111,26 @@ TEST(ConsoleText, PiecesTileTheTextAroundItsPlaceholders) {
     SCOPED_TRACE(c.name);
     {
       SCOPED_TRACE("UTF-8");
-      expect_split_matches_whole(c.text->utf8, c.placeholders);
+      expect_split_matches_whole(*c.text, TextEncoding::utf8, c.placeholders);
     }
-    {
-      SCOPED_TRACE("Shift_JIS");
-      expect_split_matches_whole(c.text->shift_jis, c.placeholders);
-    }
-    // Piece by piece, the two forms are the same text.
-    for (int i = 0; i <= c.text->utf8.placeholders; ++i) {
-      EXPECT_EQ(iconv_convert(piece(c.text->utf8, i), "UTF-8", "SHIFT_JIS"),
-                std::string(piece(c.text->shift_jis, i)))
-          << "piece " << i;
+    for (const EncodedForm& encoded : kEncodedForms) {
+      SCOPED_TRACE(encoded.charset);
+      expect_split_matches_whole(*c.text, encoded.encoding, c.placeholders);
+      // Piece by piece, the form is the same text as the UTF-8 one.
+      for (int i = 0; i <= c.text->in(TextEncoding::utf8).placeholders; ++i) {
+        EXPECT_EQ(iconv_convert(piece(*c.text, TextEncoding::utf8, i), "UTF-8", encoded.charset),
+                  std::string(piece(*c.text, encoded.encoding, i)))
+            << "piece " << i;
+      }
     }
   }
 }
 
 TEST(ConsoleText, BannerIsTitleLineOwnLineAndEmptyLine) {
-  for (const TextForm* form : {&kBanner.text.utf8, &kBanner.text.shift_jis}) {
-    const std::string_view banner = form->whole();
+  for (TextEncoding encoding :
+       {TextEncoding::utf8, TextEncoding::shift_jis, TextEncoding::euc_jp}) {
+    SCOPED_TRACE(encoding_name(encoding));
+    const std::string_view banner = kBanner.whole(encoding);
     EXPECT_EQ(std::count(banner.begin(), banner.end(), '\n'), 3);
     ASSERT_GE(banner.size(), 2u);
     EXPECT_EQ(banner.substr(banner.size() - 2), "\n\n");
@@ -130,7 +152,7 @@ std::vector<std::string_view> characters_of(std::string_view text) {
 }
 
 TEST(ConsoleText, BannerSecondLineIsJisX0208WithTheSameCodesInCodePage932) {
-  const std::string_view banner = kBanner.text.utf8.whole();
+  const std::string_view banner = kBanner.whole(TextEncoding::utf8);
   const std::size_t start = banner.find('\n') + 1;
   const std::string_view line = banner.substr(start, banner.find('\n', start) - start);
   ASSERT_FALSE(line.empty());

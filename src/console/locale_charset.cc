@@ -1,5 +1,8 @@
 #include "console/locale_charset.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -16,26 +19,41 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_case) {
   return true;
 }
 
+bool is_one_of(std::string_view codeset, std::initializer_list<std::string_view> lower_case) {
+  return std::any_of(lower_case.begin(), lower_case.end(), [codeset](std::string_view name) {
+    return equals_ignoring_case(codeset, name);
+  });
+}
+
 // The C locale says nothing of the terminal: it is what a system with no
 // locale configured runs in, whatever its terminal shows.
 bool names_no_charset(std::string_view name) {
   return name.empty() || name == "C" || name == "POSIX";
 }
 
+// The codeset of the locale `name`, empty when it has none. Cut with
+// remove_prefix and remove_suffix, which cannot throw: substr can, and its
+// one throwing function would make the program load the whole C++ runtime
+// library at every start.
+std::string_view codeset_of(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::size_t modifier = name.find('@');
+  if (dot == std::string_view::npos || dot > modifier) return {};
+  std::string_view codeset = name;
+  if (modifier != std::string_view::npos) codeset.remove_suffix(name.size() - modifier);
+  codeset.remove_prefix(dot + 1);
+  return codeset;
+}
+
 }  // namespace
 
-bool terminal_takes_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+TextEncoding terminal_encoding(const char* lc_all, const char* lc_ctype, const char* lang) {
   const char* locale = is_set(lc_all) ? lc_all : is_set(lc_ctype) ? lc_ctype : lang;
   const std::string_view name(locale != nullptr ? locale : "");
-  if (names_no_charset(name)) return true;
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return false;
-  // Cut with remove_prefix and remove_suffix, which cannot throw: substr
-  // can, and its one throwing function would make the program load the
-  // whole C++ runtime library at every start.
-  std::string_view codeset = name;
-  codeset.remove_prefix(dot + 1);
-  const std::size_t at = codeset.find('@');
-  if (at != std::string_view::npos) codeset.remove_suffix(codeset.size() - at);
-  return equals_ignoring_case(codeset, "utf-8") || equals_ignoring_case(codeset, "utf8");
+  if (names_no_charset(name)) return TextEncoding::utf8;
+  if (name == "ja_JP") return TextEncoding::euc_jp;
+  const std::string_view codeset = codeset_of(name);
+  if (is_one_of(codeset, {"utf-8", "utf8"})) return TextEncoding::utf8;
+  if (is_one_of(codeset, {"eucjp", "euc-jp", "ujis"})) return TextEncoding::euc_jp;
+  return TextEncoding::shift_jis;
 }

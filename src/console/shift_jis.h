@@ -2,8 +2,10 @@
 //
 // The texts are kept readable in the source as UTF-8; their Shift_JIS bytes
 // are produced by the compiler from a table of the characters the texts use,
-// so nothing is converted at run time. Every character in the table has the
-// same code in JIS X 0208 Shift_JIS and in code page 932.
+// so nothing is converted at run time. Every character in the table is one
+// of JIS X 0208 and has the same code in Shift_JIS and in code page 932; the
+// table is the texts' one list of characters, from which their other
+// double-byte encoding, EUC-JP, is made too (console/euc_jp.h).
 
 #ifndef ZORKAM_CONSOLE_SHIFT_JIS_H_
 #define ZORKAM_CONSOLE_SHIFT_JIS_H_
@@ -119,18 +121,21 @@ constexpr char32_t decode_multibyte(const char* text, std::size_t* at) {
 
 }  // namespace shift_jis_detail
 
-// A text's Shift_JIS bytes in a buffer of fixed capacity.
+// A text's bytes in one of the double-byte encodings, in a buffer of fixed
+// capacity.
 template <std::size_t Capacity>
-struct ShiftJisBytes {
+struct EncodedBytes {
   char bytes[Capacity] = {};
   std::size_t size = 0;
 };
 
-// Converts the literal `utf8` into a buffer of Capacity bytes (at least N).
-template <std::size_t Capacity, std::size_t N>
-constexpr ShiftJisBytes<Capacity> encode_shift_jis(const char (&utf8)[N]) {
-  static_assert(Capacity >= N, "no character takes more bytes in Shift_JIS than in UTF-8");
-  ShiftJisBytes<Capacity> out;
+// Converts the literal `utf8` into a buffer of Capacity bytes (at least N):
+// ASCII as it is, every other character as the two bytes that
+// `bytes_of(shift_jis)` makes of its Shift_JIS code.
+template <std::size_t Capacity, std::size_t N, typename BytesOf>
+constexpr EncodedBytes<Capacity> encode_double_byte(const char (&utf8)[N], BytesOf bytes_of) {
+  static_assert(Capacity >= N, "no character takes more bytes in these encodings than in UTF-8");
+  EncodedBytes<Capacity> out;
   std::size_t at = 0;
   while (at + 1 < N) {  // N counts the terminating NUL
     if (static_cast<unsigned char>(utf8[at]) < 0x80) {
@@ -138,11 +143,17 @@ constexpr ShiftJisBytes<Capacity> encode_shift_jis(const char (&utf8)[N]) {
       continue;
     }
     const std::uint16_t code =
-        shift_jis_detail::code_of(shift_jis_detail::decode_multibyte(utf8, &at));
+        bytes_of(shift_jis_detail::code_of(shift_jis_detail::decode_multibyte(utf8, &at)));
     out.bytes[out.size++] = static_cast<char>(code >> 8);
     out.bytes[out.size++] = static_cast<char>(code & 0xFF);
   }
   return out;
+}
+
+// The Shift_JIS bytes of the literal `utf8`.
+template <std::size_t Capacity, std::size_t N>
+constexpr EncodedBytes<Capacity> encode_shift_jis(const char (&utf8)[N]) {
+  return encode_double_byte<Capacity>(utf8, [](std::uint16_t shift_jis) { return shift_jis; });
 }
 
 #endif  // ZORKAM_CONSOLE_SHIFT_JIS_H_

@@ -10,8 +10,9 @@
 // Points the console at the process's standard input, output and error and
 // at a monotonic clock. Output is immediate when standard output is a
 // terminal (a console window on Windows). There the texts take the
-// terminal's own encoding: on POSIX UTF-8 unless the locale names another
-// character set (terminal_takes_utf8), on Windows UTF-16 at every console.
+// terminal's own encoding: on POSIX the one its locale asks for, UTF-8,
+// EUC-JP or Shift_JIS (terminal_encoding), on Windows UTF-16 at every
+// console.
 // Files and pipes always get Shift_JIS.
 void console_open_standard();
 

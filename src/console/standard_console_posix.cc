@@ -170,7 +170,9 @@ void console_open_standard() {
   const bool terminal = isatty(STDOUT_FILENO) == 1;
   // Files and pipes always get Shift_JIS, the program's own format; only a
   // terminal's texts follow the locale.
-  const bool utf8 = terminal && terminal_takes_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                                    std::getenv("LANG"));
-  console_open(io, ConsoleMode{terminal, utf8});
+  const TextEncoding encoding =
+      terminal
+          ? terminal_encoding(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))
+          : TextEncoding::shift_jis;
+  console_open(io, ConsoleMode{terminal, encoding});
 }

@@ -278,5 +278,6 @@ void console_open_standard() {
   const ConsoleIo io{read_standard_input,  write_standard_output, write_repeated_output,
                      write_standard_error, monotonic_seconds,     nullptr};
   // A console shows UTF-16, which the engine's UTF-8 texts convert to.
-  console_open(io, ConsoleMode{output.is_console, output.is_console});
+  const TextEncoding encoding = output.is_console ? TextEncoding::utf8 : TextEncoding::shift_jis;
+  console_open(io, ConsoleMode{output.is_console, encoding});
 }

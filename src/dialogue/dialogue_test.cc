@@ -23,8 +23,11 @@ std::string summary(std::int32_t count) { return expected_text("summary", {count
 std::string prime(std::int32_t number) { return expected_text("prime_line", {number}); }
 
 std::string in_mode(std::string_view utf8, ConsoleMode mode) {
-  return mode.utf8 ? std::string(utf8) : to_shift_jis(utf8);
+  return in_encoding(utf8, mode.encoding);
 }
+
+constexpr TextEncoding kEveryEncoding[] = {TextEncoding::shift_jis, TextEncoding::utf8,
+                                           TextEncoding::euc_jp};
 
 struct DialogueRun {
   int status;
@@ -111,8 +114,9 @@ std::vector<DialogueCase> dialogue_cases() {
 
 TEST(Dialogue, WritesTheWholeDialogueExactly) {
   for (const DialogueCase& c : dialogue_cases()) {
-    for (ConsoleMode mode : {ConsoleMode{false, false}, ConsoleMode{false, true}}) {
-      SCOPED_TRACE(testing::Message() << c.name << (mode.utf8 ? ", UTF-8" : ", Shift_JIS"));
+    for (TextEncoding encoding : kEveryEncoding) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << encoding_name(encoding));
+      const ConsoleMode mode{false, encoding};
       DialogueRun r = run(c.arguments, c.line, mode);
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.memory.output, in_mode(expected_dialogue_around(c.middle), mode));
@@ -128,7 +132,7 @@ TEST(Dialogue, ElapsedLineShowsTheClocksSeconds) {
     SCOPED_TRACE(step);
     MemoryConsole slow;
     slow.clock_step = step;
-    const DialogueRun r = run({}, "12\n", ConsoleMode{false, true}, std::move(slow));
+    const DialogueRun r = run({}, "12\n", ConsoleMode{false, TextEncoding::utf8}, std::move(slow));
     const auto seconds = static_cast<std::int32_t>(step);
     EXPECT_EQ(r.memory.output,
               expected_dialogue_around(match(2, 6) + match(3, 4) + elapsed(seconds) + summary(2)));
@@ -136,10 +140,10 @@ TEST(Dialogue, ElapsedLineShowsTheClocksSeconds) {
 }
 
 TEST(Dialogue, TerminalSeesTheSameBytesTextByText) {
-  for (bool utf8 : {false, true}) {
-    SCOPED_TRACE(utf8 ? "UTF-8" : "Shift_JIS");
-    const DialogueRun piped = run({}, "12\n", ConsoleMode{false, utf8});
-    const DialogueRun shown = run({}, "12\n", ConsoleMode{true, utf8});
+  for (TextEncoding encoding : kEveryEncoding) {
+    SCOPED_TRACE(encoding_name(encoding));
+    const DialogueRun piped = run({}, "12\n", ConsoleMode{false, encoding});
+    const DialogueRun shown = run({}, "12\n", ConsoleMode{true, encoding});
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.memory.output, piped.memory.output);
     // Banner, prompt, wait line, two match lines, elapsed line, summary, closing text.
@@ -151,7 +155,7 @@ TEST(Dialogue, TerminalSeesTheSameBytesTextByText) {
 TEST(Dialogue, ReadsTheNumberThenWaitsForALineOfItsOwn) {
   for (const DialogueCase& c : dialogue_cases()) {
     SCOPED_TRACE(c.name);
-    const ConsoleMode mode{false, false};
+    const ConsoleMode mode{false, TextEncoding::shift_jis};
     const DialogueRun r = run(c.arguments, c.line, mode);
     EXPECT_EQ(r.memory.read_calls, 2u);
     EXPECT_TRUE(r.memory.reads.empty());
@@ -165,7 +169,7 @@ TEST(Dialogue, ReadsTheNumberThenWaitsForALineOfItsOwn) {
 TEST(Dialogue, LineTypedDuringTheSweepEndsTheWait) {
   MemoryConsole memory;
   memory.reads = {"12 trailing words\n", "typed during the sweep\n", "not read\n"};
-  open_memory_console(&memory, ConsoleMode{false, true});
+  open_memory_console(&memory, ConsoleMode{false, TextEncoding::utf8});
   const ProgramArguments command_line({});
   EXPECT_EQ(run_dialogue(command_line.count(), command_line.arguments()), 0);
   EXPECT_EQ(memory.read_calls, 2u);
@@ -174,7 +178,8 @@ TEST(Dialogue, LineTypedDuringTheSweepEndsTheWait) {
 }
 
 TEST(Dialogue, InterruptionsAndShortWritesLeaveTheOutputAlone) {
-  for (ConsoleMode mode : {ConsoleMode{false, false}, ConsoleMode{true, true}}) {
+  for (ConsoleMode mode :
+       {ConsoleMode{false, TextEncoding::shift_jis}, ConsoleMode{true, TextEncoding::utf8}}) {
     SCOPED_TRACE(mode.immediate ? "terminal" : "pipe");
     MemoryConsole faulty;
     faulty.interrupt_calls = true;
@@ -192,8 +197,10 @@ TEST(Dialogue, FailedOutputEndsWithStatusOneAndOneLine) {
     std::size_t writes_before_failure;
   };
   // A pipe gets two writes, one before each read; a terminal one per text.
-  const FailureCase cases[] = {{{false, false}, 0}, {{false, false}, 1}, {{true, false}, 0},
-                               {{true, false}, 1},  {{true, false}, 4},  {{true, false}, 7}};
+  constexpr ConsoleMode kPipe{false, TextEncoding::shift_jis};
+  constexpr ConsoleMode kTerminal{true, TextEncoding::shift_jis};
+  const FailureCase cases[] = {{kPipe, 0},     {kPipe, 1},     {kTerminal, 0},
+                               {kTerminal, 1}, {kTerminal, 4}, {kTerminal, 7}};
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.mode.immediate ? "terminal" : "pipe") << ", fails after "
                                     << c.writes_before_failure << " writes");

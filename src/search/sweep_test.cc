@@ -104,7 +104,8 @@ class SweepTest : public ::testing::Test {
   void open_console() {
     MemoryConsole fresh;
     std::swap(memory_, fresh);
-    open_memory_console(&memory_, ConsoleMode{false, utf8_});
+    open_memory_console(&memory_,
+                        ConsoleMode{false, utf8_ ? TextEncoding::utf8 : TextEncoding::shift_jis});
   }
 
   void reopen_register(const PairList& earlier) {
@@ -414,7 +415,7 @@ TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
     DotCounter counter;
     console_open(
         ConsoleIo{read_nothing, count_dots, count_repeated, count_dots, clock_at_zero, &counter},
-        ConsoleMode{false, false});
+        ConsoleMode{false, TextEncoding::shift_jis});
     const std::int32_t count = sweep_verbose(n, 0, 0);
     ASSERT_TRUE(console_close());
 

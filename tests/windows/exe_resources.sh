@@ -60,7 +60,7 @@ check_version_texts() {
 FileVersion|$version
 ProductVersion|$version
 ProductName|Zorkam
-FileDescription|ゾルカム：整数を因数の組に分け、素数かどうかを調べます
+FileDescription|ゾルカム
 OriginalFilename|zorkam.exe
 LegalCopyright|$(grep -m 1 '^Copyright ' "$license")
 EOF

@@ -4,8 +4,9 @@
 # and CR LF line ends alone, and speaks of Windows only: none of the words
 # of Linux's commands, variables, paths or signals. The guide shows the
 # dialogue in the program's own words, in its Japanese part and again in its
-# English part, and LICENSE.txt is LICENSE. The exe kept its version
-# information through strip.
+# English part, its tables of what each input gives are what the zip's exe
+# writes, and LICENSE.txt is LICENSE. The exe kept its version information
+# through strip, with the version of the zip's name in its texts.
 #
 # Usage: zip_contents.sh ZIP VERSION
 
@@ -20,7 +21,9 @@ folder=$work/unpacked/$name
 check_entries() {
   local expected
   expected=$(printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/zorkam.exe")
-  if [ "$(unzip -Z1 "$zip")" != "$expected" ]; then
+  if [ "$name" != "zorkam-$version-windows-x86_64" ]; then
+    fail "name: $name.zip, expected zorkam-$version-windows-x86_64.zip"
+  elif [ "$(unzip -Z1 "$zip")" != "$expected" ]; then
     fail "entries: $(unzip -Z1 "$zip" | xargs), expected $(echo "$expected" | xargs)"
   elif unzip -Z1 "$zip" | LC_ALL=C grep -q '[^ -~]'; then
     fail "entries: a name outside ASCII"
@@ -90,6 +93,18 @@ check_guide_screens() {
   [ "$lacking" = 1 ] || pass "README.txt: both parts show the dialogue in the program's texts"
 }
 
+# The guide names the zip, to check a download against SHA256SUMS: by the
+# name it has.
+check_guide_names_zip() {
+  local named
+  named=$(grep -o 'zorkam-[^ ]*-windows-x86_64\.zip' "$1" | sort -u | xargs)
+  if [ "$named" != "$name.zip" ]; then
+    fail "README.txt: names the zip as ${named:-nothing}, not $name.zip"
+  else
+    pass "README.txt: names the zip $name.zip"
+  fi
+}
+
 check_license() {
   if ! cmp -s <(tail -c +4 "$folder/LICENSE.txt" | tr -d '\r') "$checkout/LICENSE"; then
     fail "LICENSE.txt: not the text of LICENSE"
@@ -106,6 +121,14 @@ for file in "$folder"/*.txt; do
   check_windows_words "$file"
 done
 check_guide_screens "$folder/README.txt"
+check_guide_names_zip "$folder/README.txt"
+if bash "$(dirname "$0")/../input_tables.sh" "$folder/README.txt" wine "$folder/zorkam.exe" \
+  >"$work/input-tables" 2>&1; then
+  pass "README.txt: its tables of inputs are what zorkam.exe writes"
+else
+  fail "README.txt: its tables of inputs are not what zorkam.exe writes:"
+  cat "$work/input-tables" >&2
+fi
 check_license
 if bash "$(dirname "$0")/exe_resources.sh" "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
   pass "zorkam.exe: version information and manifest kept"

@@ -11,19 +11,10 @@ bench_build=$bench_root/build-bench
 # shellcheck source=tools/parallel.sh
 . "$bench_root/tools/parallel.sh"
 
-# The numbers that cost the analysis most, as unsigned 32-bit values.
+# The numbers that cost the analysis most, as unsigned 32-bit values
+# (bench/hard_numbers.txt, which says what each is).
 # shellcheck disable=SC2034  # used by the scripts that source this file
-hard_numbers=(
-  2147483647  # the largest prime below 2^31
-  4294967291  # the largest prime below 2^32
-  4293001441  # 65521^2
-  4292870399  # 65521 * 65519
-  720720      # highly composite: 240 divisors
-  73513440    # 768 divisors
-  2095133040  # 1600 divisors
-  3491888400  # 1920 divisors
-  4294967295  # 2^32 - 1
-)
+mapfile -t hard_numbers < <(sed 's/#.*//' "$bench_root/bench/hard_numbers.txt" | awk 'NF { print $1 }')
 
 # The program reads a signed 32-bit number and analyses its unsigned view:
 # the value to type for the unsigned value $1.
@@ -108,6 +99,28 @@ time_of() {
   start=$(now)
   "$@"
   echo $(($(now) - start))
+}
+
+# time_in_pairs PAIRS OUT FIRST SECOND: runs the functions FIRST and SECOND
+# once each to warm both up (page cache, binaries), then PAIRS times each,
+# alternating which goes first so that neither always runs warmer, and
+# writes the wall times of each pair to OUT in microseconds, one pair a
+# line: FIRST's, then SECOND's.
+time_in_pairs() {
+  local pairs=$1 out=$2 first=$3 second=$4 i a b
+  "$first"
+  "$second"
+  : >"$out"
+  for ((i = 0; i < pairs; i++)); do
+    if ((i % 2 == 0)); then
+      a=$(time_of "$first")
+      b=$(time_of "$second")
+    else
+      b=$(time_of "$second")
+      a=$(time_of "$first")
+    fi
+    echo "$a $b" >>"$out"
+  done
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -7,7 +7,8 @@
 #   - `zorkam -s` on 99999, 10^10 dots, against bench/pipe_floor, which hands
 #     the pipe the same read-only pages again and again and so copies nothing
 #     itself: the floor for any writer.
-# Then the peak resident memory of `zorkam -s` on 31622 into the pipe.
+# Then the peak resident memory of `zorkam -s` on 31622 into the pipe, and
+# its minor page faults beside those of `head -c` moving as many bytes.
 # Targets: median ratios of at most 1.10 against head -c and 1.5 against the
 # floor; a peak of at most 4 MiB. Short runs on a busy machine are noise
 # (10^8 dots gave ratios from 0.6 to 2.6), hence the long ones.
@@ -25,31 +26,18 @@ floor=$bench_build/bench/pipe_floor
 find_program_to_measure
 make_scratch
 
-
 run_zorkam() { "$zorkam" -s <"$scratch/input" | cat >/dev/null; }
 run_head() { head -c "$bytes" /dev/zero | cat >/dev/null; }
 run_floor() { "$floor" "$bytes" | cat >/dev/null; }
 
-# compare NUMBER PEER LABEL: times `zorkam -s` on NUMBER against the function
-# PEER, $pairs times each, alternating which goes first so that neither
-# always runs warmer, and prints the medians and the median of the ratios.
+# compare NUMBER PEER LABEL TARGET: times `zorkam -s` on NUMBER against the
+# function PEER, pair by pair, and prints the medians and the median of the
+# ratios.
 compare() {
-  local number=$1 peer=$2 label=$3 target=$4 z p i
+  local number=$1 peer=$2 label=$3 target=$4
   echo "$number" >"$scratch/input"
   bytes=$("$zorkam" -s <"$scratch/input" | wc -c)
-  run_zorkam
-  "$peer"  # warm both up: page cache, binaries
-  : >"$scratch/times"
-  for ((i = 0; i < pairs; i++)); do
-    if ((i % 2 == 0)); then
-      z=$(time_of run_zorkam)
-      p=$(time_of "$peer")
-    else
-      p=$(time_of "$peer")
-      z=$(time_of run_zorkam)
-    fi
-    echo "$z $p" >>"$scratch/times"
-  done
+  time_in_pairs "$pairs" "$scratch/times" run_zorkam "$peer"
   awk -v n="$number" -v b="$bytes" -v k="$pairs" -v peer="$label" -v target="$target" \
     -v z="$(awk '{ print $1 }' "$scratch/times" | median)" \
     -v p="$(awk '{ print $2 }' "$scratch/times" | median)" \
@@ -69,8 +57,13 @@ compare 31622 run_head "head -c" 1.10
 compare 99999 run_floor pipe_floor 1.5
 
 echo 31622 >"$scratch/input"
-/usr/bin/time -f %M -o "$scratch/peak" "$zorkam" -s <"$scratch/input" | cat >/dev/null
-peak=$(tail -n 1 "$scratch/peak")
-awk -v p="$peak" 'BEGIN {
+bytes=$("$zorkam" -s <"$scratch/input" | wc -c)
+/usr/bin/time -f '%M %R' -o "$scratch/zorkam" "$zorkam" -s <"$scratch/input" | cat >/dev/null
+/usr/bin/time -f '%M %R' -o "$scratch/head" head -c "$bytes" /dev/zero | cat >/dev/null
+read -r peak faults < <(tail -n 1 "$scratch/zorkam")
+read -r head_peak head_faults < <(tail -n 1 "$scratch/head")
+awk -v p="$peak" -v f="$faults" -v hp="$head_peak" -v hf="$head_faults" 'BEGIN {
   printf "Peak resident memory of zorkam -s on 31622: %d KiB (target <= 4096 KiB: %s)\n",
-    p, p <= 4096 ? "pass" : "FAIL" }'
+    p, p <= 4096 ? "pass" : "FAIL"
+  printf "Minor page faults of zorkam -s on 31622: %d; of head -c moving as many bytes: %d (peak %d KiB)\n",
+    f, hf, hp }'

@@ -24,7 +24,6 @@ fi
 echo 12 >"$scratch/twelve"
 echo 9999 >"$scratch/verbose"
 
-
 starts() {
   local i
   for ((i = 0; i < 10; i++)); do cat "$scratch/twelve" | "$@" | cat >/dev/null; done
@@ -33,24 +32,6 @@ linux_starts() { starts "$zorkam"; }
 windows_starts() { starts wine "$exe"; }
 linux_dots() { "$zorkam" -s <"$scratch/verbose" | cat >/dev/null; }
 windows_dots() { wine "$exe" -s <"$scratch/verbose" | cat >/dev/null; }
-
-# measure NAME LINUX_RUN WINDOWS_RUN: pairs of samples into $scratch/NAME.
-measure() {
-  local name=$1 linux_run=$2 windows_run=$3 i l w
-  "$linux_run"
-  "$windows_run"  # warm both up: page cache, the wine server's state
-  : >"$scratch/$name"
-  for ((i = 0; i < pairs; i++)); do
-    if ((i % 2 == 0)); then
-      l=$(time_of "$linux_run")
-      w=$(time_of "$windows_run")
-    else
-      w=$(time_of "$windows_run")
-      l=$(time_of "$linux_run")
-    fi
-    echo "$l $w" >>"$scratch/$name"
-  done
-}
 
 # report NAME TITLE DIVISOR: medians per run (samples divided by DIVISOR).
 report() {
@@ -64,8 +45,9 @@ report() {
   }'
 }
 
-measure start linux_starts windows_starts
-measure dots linux_dots windows_dots
+# The warm-up runs also warm the wine server.
+time_in_pairs "$pairs" "$scratch/start" linux_starts windows_starts
+time_in_pairs "$pairs" "$scratch/dots" linux_dots windows_dots
 echo "$pairs pairs; Linux: $zorkam; Windows: $exe"
 report start "Start-up, the dialogue for 12 through pipes (per run):" 10
 report dots "zorkam -s on 9999 into a pipe, $("$zorkam" -s <"$scratch/verbose" | wc -c) bytes:" 1

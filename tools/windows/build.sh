@@ -7,11 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# The link stamps the exe with the time of the last commit, so that a build
-# of the same commit gives the same exe.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/null); then
-  export SOURCE_DATE_EPOCH=$epoch
-fi
+# The link stamps the exe with the time of the last commit.
+# shellcheck source=tools/windows/release_stamp.sh
+. tools/windows/release_stamp.sh
 
 build=$PWD/build-windows
 cmake --preset windows >/dev/null

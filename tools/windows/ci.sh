@@ -5,7 +5,8 @@
 # Windows and run by ctest, zorkam.exe cross-built with its version
 # information and manifest, its black-box tests (the table of cases through
 # pipes and at a console in a tmux pane, failing output) and the zip for
-# Windows users: what it holds, and that two builds of it are the same.
+# Windows users: what it holds, and that two builds of it and of the
+# release's SHA256SUMS are the same.
 #
 # Usage: tools/windows/ci.sh
 set -euo pipefail
@@ -17,8 +18,8 @@ cd "$(dirname "$0")/../.."
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
 # Every link stamps the exe with the time of the last commit.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+# shellcheck source=tools/windows/release_stamp.sh
+. tools/windows/release_stamp.sh
 
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
@@ -34,7 +35,7 @@ ctest --preset windows
 echo "== zorkam.exe"
 program=$(bash tools/windows/build.sh)
 echo "== tests/windows/exe_resources.sh"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+version=$(windows_version)
 bash tests/windows/exe_resources.sh "$program" "$version"
 
 for check in pipe_dialogue console_dialogue failing_output; do
@@ -46,5 +47,5 @@ echo "== zip for Windows"
 zip=$(bash tools/windows/zip.sh)
 echo "== tests/windows/zip_contents.sh"
 bash tests/windows/zip_contents.sh "$zip" "$version"
-echo "== the zip built twice, from two folders at two times"
+echo "== the zip and SHA256SUMS built twice, from two folders at two times"
 bash tools/windows/reproducible_zip.sh

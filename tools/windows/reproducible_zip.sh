@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the zip for Windows twice from the last commit, in two fresh copies
-# of it (the second in a folder whose name has a blank), a second or more
-# apart, under other umasks and time zones, and checks that both builds
-# give the same exe and the same zip, byte for byte.
+# Builds the release files twice from the last commit (tools/release.sh:
+# the zip for Windows and SHA256SUMS), in two fresh copies of it (the second
+# in a folder whose name has a blank), a second or more apart, under other
+# umasks and time zones, and checks that both builds give the same exe and
+# the same release files, byte for byte, and that SHA256SUMS gives the sum of
+# every zip beside it.
 #
 # Usage: tools/windows/reproducible_zip.sh
 set -euo pipefail
@@ -13,11 +15,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 copies=("$scratch/first" "$scratch/second copy")
 
-# build_in FOLDER UMASK TZ: a copy of the commit in FOLDER, and its zip.
+# build_in FOLDER UMASK TZ: a copy of the commit in FOLDER, and its release.
 build_in() {
   mkdir -p "$1"
   git archive HEAD | tar -x -C "$1"
-  if ! (cd "$1" && umask "$2" && TZ=$3 SOURCE_DATE_EPOCH=$epoch bash tools/windows/zip.sh) \
+  if ! (cd "$1" && umask "$2" && TZ=$3 SOURCE_DATE_EPOCH=$epoch bash tools/release.sh) \
     >"$1.log" 2>&1; then
     cat "$1.log" >&2
     return 1
@@ -29,15 +31,28 @@ sleep 1
 build_in "${copies[1]}" 077 Asia/Tokyo
 
 status=0
-for file in zorkam.exe "zorkam-*-windows-x86_64.zip"; do
-  # shellcheck disable=SC2206  # the glob names the zip of either version
-  first=(${copies[0]}/build-windows/$file)
-  second=("${copies[1]}/build-windows/$(basename "${first[0]}")")
-  if cmp "${first[0]}" "${second[0]}"; then
-    echo "ok: $(basename "${first[0]}"): the same bytes from both builds"
+same_in_both() {
+  if cmp "${copies[0]}/$1" "${copies[1]}/$1"; then
+    echo "ok: $(basename "$1"): the same bytes from both builds"
   else
-    echo "FAIL: $(basename "${first[0]}"): the two builds differ" >&2
+    echo "FAIL: $(basename "$1"): the two builds differ" >&2
     status=1
   fi
-done
+}
+same_in_both build-windows/zorkam.exe
+release=${copies[0]}/build-release
+while IFS= read -r file; do
+  same_in_both "build-release/$file"
+done < <(cd "$release" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+
+zips=$(cd "$release" && find . -maxdepth 1 -name '*.zip' -printf '%P\n' | LC_ALL=C sort)
+if [ -z "$zips" ] || [ "$(awk '{ print $2 }' "$release/SHA256SUMS")" != "$zips" ]; then
+  echo "FAIL: SHA256SUMS: names $(awk '{ print $2 }' "$release/SHA256SUMS" | xargs), not the zips $(echo "$zips" | xargs)" >&2
+  status=1
+elif (cd "$release" && sha256sum --quiet -c SHA256SUMS); then
+  echo "ok: SHA256SUMS: the sum of each zip: $(echo "$zips" | xargs)"
+else
+  echo "FAIL: SHA256SUMS: a sum that is not its zip's" >&2
+  status=1
+fi
 exit "$status"

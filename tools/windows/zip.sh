@@ -15,18 +15,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  if ! SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null); then
-    echo "zip.sh: no git history here: set SOURCE_DATE_EPOCH to the commit's time" >&2
-    exit 1
-  fi
-fi
-export SOURCE_DATE_EPOCH
+# shellcheck source=tools/windows/release_stamp.sh
+. tools/windows/release_stamp.sh
 
 build=$PWD/build-windows
 bash tools/windows/build.sh >/dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-name=zorkam-$version-windows-x86_64
+name=zorkam-$(windows_version)-windows-x86_64
 stage=$build/zip/$name
 rm -rf "$build/zip" "$build/$name.zip"
 mkdir -p "$stage"
