@@ -275,8 +275,13 @@ void console_open_standard() {
   input = standard_handle(STD_INPUT_HANDLE);
   output = standard_handle(STD_OUTPUT_HANDLE);
   error = standard_handle(STD_ERROR_HANDLE);
-  const ConsoleIo io{read_standard_input,  write_standard_output, write_repeated_output,
-                     write_standard_error, monotonic_seconds,     nullptr};
+  const ConsoleIo io{read_standard_input,
+                     nullptr,
+                     write_standard_output,
+                     write_repeated_output,
+                     write_standard_error,
+                     monotonic_seconds,
+                     nullptr};
   // A console shows UTF-16, which the engine's UTF-8 texts convert to.
   console_open(io, ConsoleMode{output.is_console, output.is_console});
 }
