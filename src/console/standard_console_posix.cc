@@ -38,7 +38,7 @@ bool would_wait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 // or POLLOUT) in between. An interrupted wait returns -1 with EINTR, which
 // the console retries.
 template <typename Call>
-std::ptrdiff_t when_ready(int fd, short ready, Call call) {
+std::ptrdiff_t when_ready(int fd, decltype(pollfd::events) ready, Call call) {
   for (;;) {
     const std::ptrdiff_t done = call();
     if (done >= 0 || !would_wait(errno)) return done;
