@@ -14,13 +14,8 @@ set(CMAKE_C_COMPILER ${zorkam_mingw_prefix}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${zorkam_mingw_prefix}-g++-posix)
 set(CMAKE_RC_COMPILER ${zorkam_mingw_prefix}-windres)
 
-# Libraries, headers and packages come from the mingw sysroot only; the
-# build's own tools are the host's.
-set(CMAKE_FIND_ROOT_PATH /usr/${zorkam_mingw_prefix})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake)
+zorkam_use_sysroot(/usr/${zorkam_mingw_prefix})
 
 find_program(ZORKAM_WINE wine)
 if(ZORKAM_WINE)

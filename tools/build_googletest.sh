@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds GoogleTest from Debian's sources (/usr/src/googletest, package
 # googletest) into PREFIX, with the extra cmake options given: for builds
-# whose target the packaged libgtest-dev does not serve (the 32-bit x86 and cross builds, mingw-w64).
+# whose target the packaged libgtest-dev does not serve: the other Debian
+# architectures (tools/ci_cross.sh) and Windows (tools/windows/gtest.sh).
 # A build already in PREFIX is kept. GoogleTest is a project of its own,
 # so it is configured here rather than by a preset.
 #

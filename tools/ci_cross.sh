@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the program and its unit, black-box and fault tests for each
-# Debian architecture given (s390x, armhf, arm64: the presets of the same
-# names, with Debian's cross compilers), with GoogleTest built for it from
-# Debian's sources and the target's iconv modules unpacked beside, and runs
-# them under qemu-user. valgrind cannot follow a program into qemu: the
-# memory check shows as skipped.
+# Debian architecture given (the rows of cmake/debian-architectures.txt:
+# i386, s390x, armhf, arm64, each a preset of the same name) and runs them,
+# natively or under qemu-user. First it builds GoogleTest for the target
+# from Debian's sources and, for a target run under qemu, unpacks the
+# target's C library for its iconv modules; the preset's workflow does the
+# rest, the check of the program's machine type included.
 #
 # Usage: tools/ci_cross.sh ARCH...
 set -euo pipefail
@@ -13,20 +14,19 @@ cd "$(dirname "$0")/.."
 . tools/parallel.sh
 
 for arch in "$@"; do
-  echo "== $arch under qemu"
-  triple=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
-  build=build-$arch
-  bash tools/build_googletest.sh "$PWD/$build/googletest" \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$triple.cmake"
-  bash tools/unpack_target_libc.sh "$arch" "$PWD/$build/target-libc"
-  cmake --preset "$arch" >/dev/null
-  cmake --build --preset "$arch"
-  # A build by the host's compiler would pass every test as well.
-  machine=$(readelf -h "$build/zorkam" | sed -n 's/^ *Machine: *//p')
-  echo "$build/zorkam: $machine"
-  case $arch:$machine in
-  s390x:*S/390* | armhf:ARM | arm64:AArch64) ;;
-  *) echo "$0: $build/zorkam is not a program for $arch" >&2; exit 1 ;;
-  esac
-  ctest --preset "$arch"
+  qemu=$(awk -v arch="$arch" '$1 == arch { print $4 }' cmake/debian-architectures.txt)
+  if [ -z "$qemu" ]; then
+    echo "$0: $arch is no architecture of cmake/debian-architectures.txt" >&2
+    exit 1
+  fi
+  build=$PWD/build-$arch
+  if [ "$qemu" = - ]; then
+    echo "== $arch, run natively"
+  else
+    echo "== $arch, run under $qemu"
+    bash tools/unpack_target_libc.sh "$arch" "$build/target-libc"
+  fi
+  bash tools/build_googletest.sh "$build/googletest" \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake" -DZORKAM_DEBIAN_ARCH="$arch"
+  cmake --workflow --preset "$arch"
 done

@@ -80,10 +80,9 @@ lintian --pedantic --display-info --fail-on error,warning \
 # --- Debian's own test of the installed package (debian/tests/control),
 # as Debian's CI runs it on every architecture: autopkgtest installs the
 # package here (the null testbed is this machine) and runs the installed
-# program and its manual pages from the clean copy.
+# program and its manual pages from the clean copy; the test also checks
+# that man kept no formatted copy of the pages.
 echo "== autopkgtest"
-cached_pages() { find /var/cache/man -name "$package.*" 2>/dev/null | LC_ALL=C sort; }
-cached_pages >"$work/cached-before"
 installed_by_us=yes
 autopkgtest "$deb" "$source_dir/" -- null
 is_installed || fail "autopkgtest did not leave $package installed to remove"
@@ -101,7 +100,6 @@ grep -v '^/\.$' "$work/installed-paths" | while read -r path; do
     fail "$path is left after dpkg --purge"
   fi
 done
-cached_pages | diff -u "$work/cached-before" - || fail "man has cached the pages above"
 hash -r
 ! command -v zorkam >/dev/null || fail "zorkam is still on the PATH"
 echo "ci_package: ok ($(basename "$deb"))"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Unpacks the C library package of Debian architecture ARCH (libc6:ARCH)
 # into PREFIX, for the iconv modules that Debian's cross C library lacks
-# and the tests under qemu need (cmake/debian-cross-qemu.cmake). Unpacked
+# and the tests under qemu need (cmake/debian-cross.cmake). Unpacked
 # rather than installed: installed, it would have to be the very version
 # of the host's libc6, which the archive does not always have for every
 # architecture at once. apt finds it once the architecture is added
-# (dpkg --add-architecture ARCH, then apt-get update; .ci/run does both).
+# (dpkg --add-architecture ARCH, then apt-get update; tools/install_packages.sh
+# ARCH does both).
 # An unpacked library already in PREFIX is kept.
 #
 # Usage: tools/unpack_target_libc.sh ARCH PREFIX
@@ -16,7 +17,8 @@ prefix=$2
 triple=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 gconv=$prefix/usr/lib/$triple/gconv
 if [ -f "$gconv/gconv-modules" ] || [ -d "$gconv/gconv-modules.d" ]; then exit 0; fi
-if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+foreign=$(dpkg --print-foreign-architectures)
+if ! grep -qx "$arch" <<<"$foreign"; then
   echo "$0: apt has no $arch packages: dpkg --add-architecture $arch && apt-get update" >&2
   exit 1
 fi

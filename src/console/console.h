@@ -85,6 +85,7 @@ void console_write_each(const ConsoleText& text, const ValuePair* values, std::s
 void console_write_repeated(char c, std::uint64_t count);
 
 // True once a write to the output has failed; later output is dropped.
+// Only tests ask: the program learns of a failure from console_close.
 bool console_has_failed();
 
 // Reads a decimal number as "%d" does: skips white space, line ends

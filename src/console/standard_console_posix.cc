@@ -28,8 +28,9 @@
 
 namespace {
 
-// Long runs of one byte go out in pieces of this size.
-constexpr std::size_t kRunCapacity = 64 * 1024;
+// Long runs of one byte go out in pieces as large as the engine's output
+// buffer, whose multiples the engine hands over as runs.
+constexpr std::size_t kRunCapacity = kConsoleBufferSize;
 
 bool would_wait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 

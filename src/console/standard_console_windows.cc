@@ -30,9 +30,9 @@ namespace {
 // Engine bytes handled per call: to files and pipes a piece as large as the
 // engine's output buffer, so that each of its writes takes one call (larger
 // writes made a pipe under wine slower), and to a console a piece that it
-// takes in one write. A console shows long runs of dots
-// faster in larger writes; 16K units stay well below the size at which the
-// consoles of Windows 7 and older refuse a write.
+// takes in one write. A console shows long runs of dots faster in larger
+// writes; 16K units stay well below the size at which the consoles of
+// Windows 7 and older refuse a write.
 constexpr std::size_t kBytePiece = kConsoleBufferSize;
 constexpr std::size_t kConsolePiece = 16 * 1024;
 // UTF-16 units taken from the console per read.

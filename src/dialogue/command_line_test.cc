@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/program_arguments.h"
+
 namespace {
 
 struct CommandLineCase {
@@ -19,14 +21,11 @@ TEST(CommandLine, OnlyExactlyDashSAloneSelectsTheVerboseSweep) {
       {{"-s", "-s"}, false}, {{"12", "-s"}, false}, {{"--verbose"}, false},
   };
   for (const CommandLineCase& c : cases) {
-    std::vector<const char*> command_line = {"zorkam"};
-    command_line.insert(command_line.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramArguments command_line(c.arguments);
     testing::Message trace;
-    for (const char* argument : command_line) trace << "[" << argument << "] ";
+    for (const char* argument : c.arguments) trace << "[" << argument << "] ";
     SCOPED_TRACE(trace);
-    const int count = static_cast<int>(command_line.size());
-    command_line.push_back(nullptr);  // as the platform ends the list
-    EXPECT_EQ(choose_sweep_mode(count, command_line.data()), c.verbose);
+    EXPECT_EQ(choose_sweep_mode(command_line.count(), command_line.arguments()), c.verbose);
   }
 }
 

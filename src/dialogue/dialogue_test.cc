@@ -11,6 +11,7 @@
 
 #include "tests/expected_texts.h"
 #include "tests/memory_console.h"
+#include "tests/program_arguments.h"
 #include "tests/text_conversion.h"
 
 namespace {
@@ -36,12 +37,9 @@ DialogueRun run(const std::vector<const char*>& arguments, const std::string& li
                 ConsoleMode mode, MemoryConsole memory = MemoryConsole{}) {
   DialogueRun result{0, std::move(memory)};
   result.memory.reads = {line, "\n"};
-  std::vector<const char*> command_line = {"zorkam"};
-  command_line.insert(command_line.end(), arguments.begin(), arguments.end());
-  const int count = static_cast<int>(command_line.size());
-  command_line.push_back(nullptr);
+  const ProgramArguments command_line(arguments);
   open_memory_console(&result.memory, mode);
-  result.status = run_dialogue(count, command_line.data());
+  result.status = run_dialogue(command_line.count(), command_line.arguments());
   return result;
 }
 
@@ -168,8 +166,8 @@ TEST(Dialogue, LineTypedDuringTheSweepEndsTheWait) {
   MemoryConsole memory;
   memory.reads = {"12 trailing words\n", "typed during the sweep\n", "not read\n"};
   open_memory_console(&memory, ConsoleMode{false, true});
-  const char* const command_line[] = {"zorkam", nullptr};
-  EXPECT_EQ(run_dialogue(1, command_line), 0);
+  const ProgramArguments command_line({});
+  EXPECT_EQ(run_dialogue(command_line.count(), command_line.arguments()), 0);
   EXPECT_EQ(memory.read_calls, 2u);
   ASSERT_EQ(memory.reads.size(), 1u);
   EXPECT_EQ(memory.reads.front(), "not read\n");

@@ -1,7 +1,6 @@
 #include "search/divisors.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {

@@ -9,7 +9,8 @@
 //
 // In a run of the program the register is empty when the sweep starts, so
 // the sweeps find mirrors from the walk itself and only record into it;
-// they search it only for pairs recorded before them, as tests do.
+// they search it only for pairs recorded before them, and only tests record
+// pairs before a sweep.
 //
 // REQUIRES: register_open before any other operation; nothing after
 // register_close.

@@ -1,13 +1,14 @@
 # shellcheck shell=bash
 # Shared by the fault tests, which source it: a scratch folder, a tally of
-# failed checks, the dialogue the program must write for a number, and the
-# setting up of the program's surroundings (a pipe without a reader, a
-# library preloaded in place of the C library's calls).
+# failed checks, the checks of a run against the dialogue the program must
+# write for a number, and the setting up of the program's surroundings (a
+# pipe without a reader, a library preloaded in place of the C library's
+# calls).
 #
-# The expected dialogue is worked out here on its own, in UTF-8; the
+# The expected dialogue comes from tests/expected_texts.sh, which works it
+# out on its own, in UTF-8, with the pairs from trial division in awk; the
 # program's output, Shift_JIS through a file or pipe, is converted with
-# iconv before it is compared. The pairs come from trial division in awk
-# (whose numbers are doubles, exact far beyond 32 bits).
+# iconv before it is compared.
 
 set -u
 export LC_ALL=C

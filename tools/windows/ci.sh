@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows build, tested from Linux under wine, with one wine server up
-# for the whole run: GoogleTest for Windows checked through ctest, the unit
-# tests built for Windows and run by ctest, zorkam.exe cross-built with its
-# version information and manifest, its black-box tests (pipes against the Linux program's bytes,
-# failing output, a console in a tmux pane) and the zip for Windows users:
-# what it holds, and that two builds of it are the same.
+# for the whole run: GoogleTest for Windows checked through ctest, the
+# Windows program built through clang-tidy, the unit tests built for
+# Windows and run by ctest, zorkam.exe cross-built with its version
+# information and manifest, its black-box tests (pipes against the Linux
+# program's bytes, failing output, a console in a tmux pane) and the zip for
+# Windows users: what it holds, and that two builds of it are the same.
 #
 # Usage: tools/windows/ci.sh
 set -euo pipefail
@@ -22,8 +23,8 @@ export SOURCE_DATE_EPOCH
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
 
-echo "== clang-tidy on the Windows binding"
-bash tools/windows/tidy.sh
+echo "== clang-tidy on the Windows program"
+cmake --workflow --preset windows-tidy
 
 echo "== the unit tests for Windows, run under wine by ctest"
 cmake --preset windows >/dev/null

@@ -1,0 +1,56 @@
+# Builds for another Debian architecture, ZORKAM_DEBIAN_ARCH (i386, s390x,
+# armhf, arm64: the rows of cmake/debian-architectures.txt), with Debian's
+# cross compiler g++-<triple>, whose C library lies in /usr/<triple>:
+#
+#   cmake --preset ARCH      (CMakePresets.json names the architecture)
+#
+# A cross compiler even for i386, rather than -m32: g++-multilib, which
+# -m32 needs, cannot be installed beside the other cross compilers.
+#
+# Where amd64 cannot run the target's programs, they run under qemu-user.
+# Without binfmt_misc a foreign program starts only as
+# `qemu-<arch> -L /usr/<triple> PROGRAM`: CMAKE_CROSSCOMPILING_EMULATOR
+# makes ctest and gtest_discover_tests start the test programs so, and
+# cmake/program_launcher.cmake puts it in front of the program that the
+# black-box and fault tests start themselves. i386 programs run natively,
+# on the C library of package libc6-i386.
+
+set(ZORKAM_DEBIAN_ARCH "" CACHE STRING "The Debian architecture to build for")
+# The checks that CMake compiles on its own read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORKAM_DEBIAN_ARCH)
+
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian-architectures.txt zorkam_architecture
+     REGEX "^${ZORKAM_DEBIAN_ARCH}[ \t]")
+if(NOT ZORKAM_DEBIAN_ARCH OR NOT zorkam_architecture)
+  message(FATAL_ERROR "ZORKAM_DEBIAN_ARCH is \"${ZORKAM_DEBIAN_ARCH}\": name an architecture "
+                      "of cmake/debian-architectures.txt")
+endif()
+string(REGEX MATCHALL "[^ \t]+" zorkam_architecture "${zorkam_architecture}")
+list(GET zorkam_architecture 1 zorkam_target_triple)
+list(GET zorkam_architecture 2 CMAKE_SYSTEM_PROCESSOR)
+list(GET zorkam_architecture 3 zorkam_qemu)
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${zorkam_target_triple}-gcc)
+set(CMAKE_CXX_COMPILER ${zorkam_target_triple}-g++)
+include(${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake)
+zorkam_use_sysroot(/usr/${zorkam_target_triple})
+
+# Debian's cross C library has no iconv modules, which the tests' own
+# conversions need: under qemu, those of the target's libc6 package,
+# unpacked by tools/unpack_target_libc.sh, reach the guest alone through
+# qemu's -E (a GCONV_PATH of the host's environment would send the host's
+# iconv, in the test scripts, to foreign modules).
+set(ZORKAM_TARGET_LIBC "" CACHE PATH
+    "The target's libc6 package unpacked (tools/unpack_target_libc.sh), for its iconv modules")
+
+if(NOT zorkam_qemu STREQUAL "-")
+  find_program(ZORKAM_QEMU ${zorkam_qemu})
+  if(ZORKAM_QEMU)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORKAM_QEMU} -L /usr/${zorkam_target_triple})
+    if(ZORKAM_TARGET_LIBC)
+      list(APPEND CMAKE_CROSSCOMPILING_EMULATOR
+           -E GCONV_PATH=${ZORKAM_TARGET_LIBC}/usr/lib/${zorkam_target_triple}/gconv)
+    endif()
+  endif()
+endif()

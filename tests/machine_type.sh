@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The program's ELF header names the machine the build is for.
+#
+# Usage: machine_type.sh PROGRAM MACHINE   (MACHINE as readelf -h names it)
+set -euo pipefail
+program=$1
+expected=$2
+
+machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
+if [ "$machine" != "$expected" ]; then
+  echo "FAIL: $program is a program for ${machine:-no machine readelf knows}, not $expected" >&2
+  exit 1
+fi
+echo "ok: $program is a program for $machine"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of tools/debian-packages.txt that this
+# machine lacks. Each ARCH given is first added to dpkg's architectures,
+# so that apt can fetch that architecture's C library, whose iconv modules
+# the tests under qemu need (tools/unpack_target_libc.sh); nothing of it
+# is installed. Run as root; with nothing to do it changes nothing.
+#
+# Usage: tools/install_packages.sh [ARCH...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+
+lists_stale=no
+# Read whole first: grep -q could leave dpkg writing into a closed pipe.
+foreign=$(dpkg --print-foreign-architectures)
+for arch in "$@"; do
+  if ! grep -qx "$arch" <<<"$foreign"; then
+    dpkg --add-architecture "$arch"
+    lists_stale=yes
+  fi
+done
+
+# One package a line; a "#" starts a comment.
+mapfile -t packages < <(sed 's/#.*//' tools/debian-packages.txt | awk 'NF { print $1 }')
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ] || [ "$lists_stale" = yes ]; then
+  apt-get update
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  # Others may be installing at the same time: wait for dpkg's lock.
+  apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
+  # The downloaded packages are not needed once installed; the room is, for
+  # the wine prefix (about 700 MB) above all.
+  apt-get clean
+fi
+echo "install_packages: ${#packages[@]} packages installed, ${#missing[@]} of them now"
