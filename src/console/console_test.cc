@@ -415,6 +415,44 @@ TEST_F(ConsoleTest, DropTakesOnlyWhatWasReadAhead) {
   EXPECT_EQ(console_read_number(), 34);  // without the drop, the rest is there
 }
 
+struct SharedFileCase {
+  const char* name;
+  std::vector<std::string> reads;  // the file, in the pieces its reads hand out
+  std::int32_t number;
+  std::string left;  // what the file's next reader finds
+};
+
+std::vector<SharedFileCase> shared_file_cases() {
+  return {
+      {"an empty line after each number", {"12\n\n7\n\n"}, 12, "7\n\n"},
+      {"the rest of the line, then one character", {"12 and more\nabc\n"}, 12, "bc\n"},
+      {"a line longer than a read", {"12" + std::string(5000, 'x') + "\n\n7\n"}, 12, "7\n"},
+      {"the wait's character from a read of its own", {"12\n", "\n7\n"}, 12, "7\n"},
+      {"a CR LF is two characters", {"7\r\n\r\n9\r\n"}, 7, "\n9\r\n"},
+      {"the number's line ends the file", {"12\n"}, 12, ""},
+      {"the number ends the file", {"12"}, 12, ""},
+  };
+}
+
+// A file that the next command reads on from keeps for it everything after
+// the number's line and the one character of the wait.
+TEST_F(ConsoleTest, SharedFileKeepsWhatTheRunDidNotUse) {
+  for (const SharedFileCase& c : shared_file_cases()) {
+    SCOPED_TRACE(c.name);
+    memory_ = MemoryConsole{};
+    memory_.is_shared_file = true;
+    memory_.reads.assign(c.reads.begin(), c.reads.end());
+    open();
+    EXPECT_EQ(console_read_number(), c.number);
+    console_drop_read_ahead();
+    console_wait_for_line();
+    EXPECT_EQ(memory_.give_back_calls, 1u);
+    std::string left;
+    for (const std::string& piece : memory_.reads) left += piece;
+    EXPECT_EQ(left, c.left);
+  }
+}
+
 // Tests of interrupted, short and failing calls follow.
 
 TEST_F(ConsoleTest, InterruptedReadsAndWritesAreRetried) {
@@ -556,9 +594,10 @@ std::ptrdiff_t write_repeated_standard_error(void*, char c, std::uint64_t count)
 TEST(ConsoleDeathTest, AbandonedRunWritesHeldOutputAndReasonThenExitsWithOne) {
   EXPECT_EXIT(
       {
-        console_open(ConsoleIo{read_nothing, write_standard_error, write_repeated_standard_error,
-                               write_standard_error, clock_at_zero, nullptr},
-                     kPipe);
+        console_open(
+            ConsoleIo{read_nothing, nullptr, write_standard_error, write_repeated_standard_error,
+                      write_standard_error, clock_at_zero, nullptr},
+            kPipe);
         console_write_repeated('x', 3);
         console_abandon_run("out of memory");
       },

@@ -413,9 +413,9 @@ TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
     SCOPED_TRACE(n);
     reopen_register({});
     DotCounter counter;
-    console_open(
-        ConsoleIo{read_nothing, count_dots, count_repeated, count_dots, clock_at_zero, &counter},
-        ConsoleMode{false, TextEncoding::shift_jis});
+    console_open(ConsoleIo{read_nothing, nullptr, count_dots, count_repeated, count_dots,
+                           clock_at_zero, &counter},
+                 ConsoleMode{false, TextEncoding::shift_jis});
     const std::int32_t count = sweep_verbose(n, 0, 0);
     ASSERT_TRUE(console_close());
 

@@ -104,32 +104,33 @@ expect_dialogue() {
   expected_dialogue "$1" "${2:-}" | iconv -f UTF-8 -t SHIFT_JIS | program_line_ends >"$work/expected"
 }
 
-# check_output NAME STATUS: the run ended with status 0, wrote nothing on
-# standard error ($work/errors) and exactly $work/expected on standard
-# output ($work/output). The elapsed time may read 1 second when the
-# analysis crossed a clock tick.
-check_output() {
-  local name=$1 status=$2
-  with_elapsed_zero "$work/output"
+# check_run_output NAME OUTPUT_FILE STATUS: the run ended with status 0,
+# wrote nothing on standard error ($work/errors) and exactly $work/expected
+# on standard output (OUTPUT_FILE). The elapsed time may read 1 second when
+# the analysis crossed a clock tick.
+check_run_output() {
+  local name=$1 output=$2 status=$3
+  with_elapsed_zero "$output"
   if [ "$status" -ne 0 ]; then
     fail "$name: exit status $status, expected 0"
   elif [ -s "$work/errors" ]; then
     fail "$name: wrote to standard error: $(head -c 200 "$work/errors")"
-  elif ! cmp -s "$work/output" "$work/expected"; then
+  elif ! cmp -s "$output" "$work/expected"; then
     fail "$name: not the expected dialogue (expected, then written, in UTF-8):"
     diff <(iconv -f SHIFT_JIS -t UTF-8 "$work/expected") \
-      <(iconv -f SHIFT_JIS -t UTF-8 "$work/output" 2>&1) | head -n 10 | cut -c 1-200 >&2
+      <(iconv -f SHIFT_JIS -t UTF-8 "$output" 2>&1) | head -n 10 | cut -c 1-200 >&2
   else
     return 0
   fi
   return 1
 }
 
-# check_dialogue NAME STATUS NUMBER [verbose]: the run wrote exactly the
-# dialogue for NUMBER and nothing else, and succeeded.
+# check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run wrote
+# exactly the dialogue for NUMBER and nothing on standard error
+# ($work/errors), and succeeded.
 check_dialogue() {
-  expect_dialogue "$3" "${4:-}"
-  check_output "$1" "$2" && pass "$1: the dialogue for $3"
+  expect_dialogue "$4" "${5:-}"
+  check_run_output "$1" "$2" "$3" && pass "$1: the dialogue for $4"
 }
 
 # check_piped_case NAME SWEEP NUMBER INPUT [ARGUMENT...]: a case of the
@@ -160,10 +161,10 @@ check_piped_case() {
     fail "$name: the run did not end${held:+ on one character after the closing text}"
     return
   fi
-  check_output "$name" "$status" || return
+  check_run_output "$name" "$work/output" "$status" || return
   if [ -n "${runs_from_files:-}" ]; then
     timeout 20 "${program_command[@]}" "$@" <"$work/input" 2>"$work/errors" | cat >"$work/output"
-    check_output "$name from a file" "${PIPESTATUS[0]}" || return
+    check_run_output "$name from a file" "$work/output" "${PIPESTATUS[0]}" || return
   fi
   pass "$name: the dialogue for $number, $(wc -c <"$work/output") bytes"
 }

@@ -30,6 +30,6 @@ for served in 0 1 5 120; do
 done
 
 run_with_memory_for 121
-check_dialogue memory_for_every_node "$status" 720720
+check_dialogue memory_for_every_node "$work/output" "$status" 720720
 
 finish

@@ -16,7 +16,7 @@ check_no_input() {
   local name=$1 redirection=$2 verbose=${3:-} status=0
   eval "timeout 10 \"\$program\" ${verbose:+-s} $redirection" >"$work/output" 2>"$work/errors" ||
     status=$?
-  check_dialogue "$name" "$status" 0 "$verbose"
+  check_dialogue "$name" "$work/output" "$status" 0 "$verbose"
 }
 
 check_no_input input_at_its_end '</dev/null'

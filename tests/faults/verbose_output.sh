@@ -45,7 +45,7 @@ for number in 2310 3001; do
   printf '%s\n' "$number" >"$work/input"
   status=0
   timeout 20 "$program" -s <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
-  check_dialogue "verbose_${number}_into_a_file" "$status" "$number" verbose
+  check_dialogue "verbose_${number}_into_a_file" "$work/output" "$status" "$number" verbose
   reference=$work/reference
   iconv -f SHIFT_JIS -t UTF-8 "$work/output" >"$reference" 2>/dev/null
 
