@@ -39,8 +39,9 @@ std::ptrdiff_t discard_repeated(void*, char, std::uint64_t count) {
 std::int64_t clock_at_zero(void*) { return 0; }
 
 void open_discarding_console() {
-  console_open(ConsoleIo{read_nothing, discard, discard_repeated, discard, clock_at_zero, nullptr},
-               ConsoleMode{false, TextEncoding::shift_jis});
+  console_open(
+      ConsoleIo{read_nothing, nullptr, discard, discard_repeated, discard, clock_at_zero, nullptr},
+      ConsoleMode{false, TextEncoding::shift_jis});
 }
 
 void add_hard_numbers(benchmark::internal::Benchmark* benchmark) {

@@ -1,11 +1,11 @@
 // Runs the whole dialogue over scripted input and output and holds its bytes
 // against the dialogue expected for the number that the input spells, worked
-// out here on its own: the factor pairs from a factorisation by trial
-// division (or, in verbose mode, a literal walk over every step), the texts
-// from the tests' own copy (tests/expected_texts.txt), converted to
-// Shift_JIS or EUC-JP by iconv. Also checks the exit status, the failure
-// line after a failed write, that every read of input comes after all the
-// output asked before it, and that the final wait reads exactly once.
+// out on its own by tests/expected_texts.h (the factor pairs by trial
+// division, or in verbose mode a walk over every step, and the tests' own
+// copy of the texts), converted to Shift_JIS or EUC-JP by iconv. Also
+// checks the exit status, the failure line after a failed write, that every
+// read of input comes after all the output asked before it, and that the
+// final wait reads exactly once.
 
 #include <cerrno>
 #include <cstddef>
@@ -20,48 +20,11 @@
 #include "fuzz/scripted_console.h"
 #include "tests/expected_texts.h"
 #include "tests/text_conversion.h"
-#include "tests/trial_division.h"
 
 namespace {
 
 // Verbose mode writes (n + 1)^2 dots; beyond this the walk gets slow.
 constexpr std::int32_t kLargestVerboseNumber = 150;
-
-std::int32_t as_signed(std::uint64_t factor) { return static_cast<std::int32_t>(factor); }
-
-// The sweep's lines without its elapsed-time line; `count` gets the number
-// of reported pairs.
-std::string sweep_lines(std::uint32_t n, bool verbose, std::int32_t* count) {
-  std::string lines;
-  *count = 0;
-  if (!verbose) {
-    PairList pairs = factor_pairs_by_trial(n);
-    if (n == 0) pairs = {{0, 0}};
-    for (const auto& [a, b] : pairs) {
-      lines += expected_text("match_line", {as_signed(a), as_signed(b)});
-      ++*count;
-    }
-    return lines;
-  }
-  for (std::uint64_t a = 0; a <= n; ++a) {
-    for (std::uint64_t b = 0; b <= n; ++b) {
-      lines += '.';
-      if (a * b != n || a == 1 || b == 1) continue;
-      lines += expected_text("verbose_match_line", {as_signed(a), as_signed(b)});
-      ++*count;
-    }
-  }
-  return lines;
-}
-
-std::string expected_dialogue(std::int32_t number, bool verbose, int clock_step) {
-  std::int32_t count = 0;
-  std::string middle = sweep_lines(static_cast<std::uint32_t>(number), verbose, &count);
-  middle += expected_text("elapsed_line", {clock_step});
-  middle += expected_text("summary", {count});
-  if (count == 0 && number != 1) middle += expected_text("prime_line", {number});
-  return expected_dialogue_around(middle);
-}
 
 void check_failed_run(const ScriptedConsole& console, int status, const std::string& expected) {
   fuzz_require(status == 1, "a failed write makes the exit status 1");

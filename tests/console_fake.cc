@@ -62,10 +62,11 @@ bool fake_call_interrupted(ConsoleFake* fake) {
   return fake->interrupted_last;
 }
 
-void open_console_fake(ConsoleFake* fake, FakeReader read, ConsoleMode mode) {
-  console_open(
-      ConsoleIo{read, write_fake, write_repeated_fake, write_diagnostic_fake, fake_clock, fake},
-      mode);
+void open_console_fake(ConsoleFake* fake, FakeReader read, ConsoleMode mode,
+                       FakeGiveBack give_back) {
+  console_open(ConsoleIo{read, give_back, write_fake, write_repeated_fake, write_diagnostic_fake,
+                         fake_clock, fake},
+               mode);
 }
 
 std::ptrdiff_t read_nothing(void* /*context*/, char* /*buffer*/, std::size_t /*size*/) { return 0; }

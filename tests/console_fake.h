@@ -46,9 +46,13 @@ struct ConsoleFake {
 
 // Reads input for the fake at `context`, a ConsoleFake*, as read(2) does.
 using FakeReader = std::ptrdiff_t (*)(void* context, char* buffer, std::size_t size);
+// Takes input back, as ConsoleIo::give_back_input does.
+using FakeGiveBack = void (*)(void* context, const char* read, std::size_t size, std::size_t used);
 
-// Points the process-wide console at `fake`, with input from `read`.
-void open_console_fake(ConsoleFake* fake, FakeReader read, ConsoleMode mode);
+// Points the process-wide console at `fake`, with input from `read`, given
+// back through `give_back` when it is not null.
+void open_console_fake(ConsoleFake* fake, FakeReader read, ConsoleMode mode,
+                       FakeGiveBack give_back = nullptr);
 
 // True, with errno set to EINTR, when this call is to fail as interrupted.
 bool fake_call_interrupted(ConsoleFake* fake);

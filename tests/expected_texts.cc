@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "tests/trial_division.h"
+
 namespace {
 
 // The contents of tests/expected_texts.txt.
@@ -40,6 +42,33 @@ std::string resolve_escapes(std::string_view raw) {
     text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
   }
   return text;
+}
+
+std::int32_t as_signed(std::uint64_t factor) { return static_cast<std::int32_t>(factor); }
+
+// What the sweep writes before its elapsed-time line; `count` gets the
+// number of pairs it reports.
+std::string expected_sweep_lines(std::uint32_t n, bool verbose, std::int32_t* count) {
+  std::string lines;
+  *count = 0;
+  if (!verbose) {
+    PairList pairs = factor_pairs_by_trial(n);
+    if (n == 0) pairs = {{0, 0}};
+    for (const auto& [a, b] : pairs) {
+      lines += expected_text("match_line", {as_signed(a), as_signed(b)});
+      ++*count;
+    }
+    return lines;
+  }
+  for (std::uint64_t a = 0; a <= n; ++a) {
+    for (std::uint64_t b = 0; b <= n; ++b) {
+      lines += '.';
+      if (a * b != n || a == 1 || b == 1) continue;
+      lines += expected_text("verbose_match_line", {as_signed(a), as_signed(b)});
+      ++*count;
+    }
+  }
+  return lines;
 }
 
 }  // namespace
@@ -78,6 +107,20 @@ std::string expected_banner_and_prompt() {
 std::string expected_dialogue_around(std::string_view middle) {
   return expected_banner_and_prompt() + expected_text("wait_line") + std::string(middle) +
          expected_text("closing_text");
+}
+
+std::string expected_dialogue(std::int32_t number, bool verbose, std::int32_t elapsed_seconds) {
+  std::int32_t count = 0;
+  std::string middle = expected_sweep_lines(static_cast<std::uint32_t>(number), verbose, &count);
+  middle += expected_text("elapsed_line", {elapsed_seconds});
+  middle += expected_text("summary", {count});
+  if (count == 0 && number != 1) middle += expected_text("prime_line", {number});
+  return expected_dialogue_around(middle);
+}
+
+std::string expected_screen(std::int32_t number, bool verbose, std::string_view typed) {
+  std::string screen = expected_dialogue(number, verbose);
+  return screen.insert(expected_banner_and_prompt().size(), typed);
 }
 
 std::string expected_verbose_twelve() {

@@ -29,6 +29,19 @@ std::string expected_banner_and_prompt();
 // between the wait line and the closing text.
 std::string expected_dialogue_around(std::string_view middle);
 
+// The whole dialogue for `number`, the value as the program read it, in
+// the sweep that `verbose` chooses and with an analysis that took
+// `elapsed_seconds`: the pairs from trial division, or in verbose mode a
+// dot for each step of the walk over every candidate pair, (n + 1)^2 of
+// them, so keep verbose numbers small.
+std::string expected_dialogue(std::int32_t number, bool verbose = false,
+                              std::int32_t elapsed_seconds = 0);
+
+// The dialogue for `number` as a terminal shows it, up to its closing
+// text: `typed`, the terminal's echo of what was typed for the number,
+// stands behind the prompt.
+std::string expected_screen(std::int32_t number, bool verbose, std::string_view typed);
+
 // The verbose sweep of 12 up to its elapsed-time line: a dot for each of
 // the 13 * 13 trials, and each match line behind the dot of its step, the
 // pairs in both orders (the example of the README).

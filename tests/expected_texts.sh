@@ -1,17 +1,24 @@
 # shellcheck shell=bash
 # The expected texts of tests/expected_texts.txt for shell scripts, which
-# source this file: one text filled in, or the whole dialogue for a number,
-# in UTF-8, the program's output made comparable whatever its clock, and
-# runs of one byte.
+# source this file: one text filled in, the whole dialogue for a number or
+# its screen at a terminal, in UTF-8, the program's output made comparable
+# whatever its clock, and runs of one byte.
 
 # text NAME [VALUE...]: the expected text NAME (tests/expected_texts.txt)
-# with its placeholders filled with the values, in UTF-8.
-expected_texts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/expected_texts.txt
+# with its placeholders filled with the values, in UTF-8. The file is read
+# once, when this one is sourced.
+declare -gA expected_formats=()
+expected_formats_read() {
+  local name format
+  while IFS=$'\t' read -r name format; do
+    case $name in '' | '#'*) continue ;; esac
+    expected_formats[$name]=$format
+  done <"$1"
+}
+expected_formats_read "$(dirname "${BASH_SOURCE[0]}")/expected_texts.txt"
 text() {
-  local name=$1 format
+  local format=${expected_formats[$1]-}
   shift
-  format=$(awk -F '\t' -v name="$name" '$1 == name { print substr($0, length(name) + 2) }' \
-    "$expected_texts")
   # shellcheck disable=SC2059  # the format is the tests' own expected text
   printf -- "$format" "$@"
 }
@@ -26,10 +33,11 @@ repeated() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 # even a tiny analysis can cross a second; outputs compare once that is set
 # aside.
 with_elapsed_zero() {
-  local one zero
-  one=$(text elapsed_line 1 | iconv -f UTF-8 -t SHIFT_JIS)
-  zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
-  replaced_in "s/$one/$zero/" "$@"
+  if [ -z "${elapsed_one_sjis:-}" ]; then
+    elapsed_one_sjis=$(text elapsed_line 1 | iconv -f UTF-8 -t SHIFT_JIS)
+    elapsed_zero_sjis=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
+  fi
+  replaced_in "s/$elapsed_one_sjis/$elapsed_zero_sjis/" "$@"
 }
 
 utf8_with_elapsed_zero() {
@@ -87,4 +95,18 @@ expected_dialogue() {
   text summary "$count"
   if [ "$count" -eq 0 ] && [ "$number" != 1 ]; then text prime_line "$number"; fi
   text closing_text
+}
+
+# expected_screen NUMBER TYPED [verbose]: the dialogue for NUMBER as a
+# terminal or console shows it, up to its closing text, in UTF-8: TYPED,
+# the echo of what was typed for the number with its line ends, stands
+# behind the prompt.
+expected_screen() {
+  local dialogue before_number
+  # Each with a mark behind it, so that the line ends at its end stay.
+  dialogue=$(expected_dialogue "$1" "${3:-}" && echo .)
+  before_number=$(text banner && text prompt && echo .)
+  dialogue=${dialogue%.}
+  before_number=${before_number%.}
+  printf '%s%s%s' "$before_number" "$2" "${dialogue#"$before_number"}"
 }

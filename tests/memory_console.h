@@ -19,11 +19,15 @@ struct MemoryConsole : ConsoleFake {
   // end of input; once all pieces are used, every read is an end of input.
   std::deque<std::string> reads;
   int read_errno = 0;  // when not 0, every read fails with this errno
+  // The input is a file that takes back what a run leaves: the bytes given
+  // back go to the front of `reads`, where the next read finds them.
+  bool is_shared_file = false;
 
   // How many read calls were made, and how much output had been written
   // when each was made.
   std::size_t read_calls = 0;
   std::vector<std::size_t> output_at_read;
+  std::size_t give_back_calls = 0;
 };
 
 // Points the process-wide console at `memory`.

@@ -5,18 +5,9 @@
 # where the README is installed.
 #
 # Usage: readme_texts.sh README
-set -euo pipefail
-# shellcheck source=tests/expected_texts.sh
-. "$(dirname "$0")/expected_texts.sh"
+# shellcheck source=tests/faults/fault_checks.sh
+. "$(dirname "$0")/faults/fault_checks.sh"
 readme=$1
-work=$(mktemp -d)
-trap 'rm -rf -- "$work"' EXIT
-status=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  status=1
-}
 
 # The example: the first fenced block after the heading "## An example". It
 # shows a terminal's screen for 12: the number echoed behind the prompt and
@@ -25,19 +16,14 @@ awk '/^## An example/ { section = 1; next }
      section && /^```/ { if (inside) exit; inside = 1; next }
      inside' "$readme" >"$work/example"
 {
-  text banner
-  text prompt
-  printf '12\n'
-  text wait_line
-  text match_line 2 6
-  text match_line 3 4
-  text elapsed_line 0
-  text summary 2
-  text closing_text
+  expected_screen 12 $'12\n'
   printf '\n'
 } >"$work/expected_example"
-diff -u "$work/expected_example" "$work/example" ||
+if diff -u "$work/expected_example" "$work/example"; then
+  pass "the README's example run is the screen of 12"
+else
   fail "the README's example run is not the dialogue for 12 (above: expected, actual)"
+fi
 
 # The table: one row for every line of text, in the order of the example,
 # and the prime line of 7; the first column quotes the text, the second
@@ -58,10 +44,12 @@ sed -e 's/^ `//' -e 's/` |.*$//' "$work/rows" >"$work/quoted"
   text closing_text
   printf '\n'
 } | grep -v '^$' >"$work/expected_quoted"
-diff -u "$work/expected_quoted" "$work/quoted" ||
+if ! diff -u "$work/expected_quoted" "$work/quoted"; then
   fail "the README's table does not quote the texts (above: expected, actual)"
-if grep -q '| *$' "$work/rows"; then
+elif grep -q '| *$' "$work/rows"; then
   fail "a row of the README's table has no English gloss"
+else
+  pass "the README's table quotes every text and glosses it"
 fi
 
 # Links: the README is read in the source tree, in a prefix install's
@@ -72,7 +60,8 @@ grep -noE '\]\([^)]*\)|^ {0,3}\[[^]]+\]: *[^ ]+' "$readme" |
   grep -vE '(\(|: *)(https?://|mailto:|#)' >"$work/links" || true
 if [ -s "$work/links" ]; then
   fail "the README links files that are not beside it where it is installed: $(cut -d : -f 1,2 "$work/links" | xargs)"
+else
+  pass "the README links only the web and its own headings"
 fi
 
-[ "$status" -eq 0 ] && echo "ok: the README's example, table and links are as they must be"
-exit "$status"
+finish

@@ -24,11 +24,16 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # fuzz TARGET: new inputs go to a scratch folder; the committed corpus is
-# only read.
+# only read. AddressSanitizer keeps two frames of each allocation's stack,
+# not 30: its store of them grew by some 30 MB per million runs of the
+# dialogue fuzzer, which a long run would report as out of memory; with two
+# it stays flat (480 MB from 250,000 to 2 million runs). Fewer would do
+# harm: with none or one, LeakSanitizer reports no leak at all. To see a
+# fault's whole stacks, run the target on the input kept for it.
 fuzz() {
   local target=$1
   mkdir "$scratch/$target"
-  "$build/fuzz/$target" -seed=1 -runs="${runs[$target]}" -max_len=8192 -timeout=10 \
+  ASAN_OPTIONS=malloc_context_size=2${ASAN_OPTIONS:+:$ASAN_OPTIONS} "$build/fuzz/$target" -seed=1 -runs="${runs[$target]}" -max_len=8192 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz/$target-" \
     "$scratch/$target" "$root/fuzz/corpus/$target" >"$scratch/$target.log" 2>&1
 }

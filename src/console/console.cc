@@ -259,13 +259,38 @@ std::int32_t console_read_number() {
   return number_as_typed(negative, magnitude);
 }
 
-void console_drop_read_ahead() { console.input_next = console.input_end; }
+void console_drop_read_ahead() {
+  if (console.io.give_back_input == nullptr) {
+    console.input_next = console.input_end;
+    return;
+  }
+  // What follows the number's line stays in the file for its next reader;
+  // the rest of the line goes, as a terminal's line would.
+  while (peek_input() != -1) {
+    const char* held = console.input + console.input_next;
+    const void* line_end = std::memchr(held, '\n', console.input_end - console.input_next);
+    if (line_end != nullptr) {
+      console.input_next += static_cast<std::size_t>(static_cast<const char*>(line_end) - held) + 1;
+      return;
+    }
+    console.input_next = console.input_end;
+  }
+}
 
 void console_wait_for_line() {
-  // Like a stream's character read: one read when nothing is held, and
-  // what that read took in is used up with the character.
+  // Like a stream's character read: one read when nothing is held. What
+  // that read took in is used up with the character, unless the input
+  // takes back what the run leaves.
   if (console.input_next == console.input_end) refill_input();
-  console.input_next = console.input_end;
+  if (console.io.give_back_input == nullptr) {
+    console.input_next = console.input_end;
+    return;
+  }
+  if (console.input_next < console.input_end) ++console.input_next;
+  // The bytes held are always the end of the last read, which filled the
+  // buffer from its start.
+  console.io.give_back_input(console.io.context, console.input, console.input_end,
+                             console.input_next);
 }
 
 std::int64_t console_clock_seconds() { return console.io.clock_seconds(console.io.context); }

@@ -38,6 +38,14 @@ inline constexpr std::size_t kConsoleBufferSize = 64 * 1024;
 // short ones.
 struct ConsoleIo {
   std::ptrdiff_t (*read_input)(void* context, char* buffer, std::size_t size);
+  // Null unless the input is a file that the next command may read on from
+  // (a regular file, a disk file): the console then takes from it only what
+  // the dialogue uses, the number with the rest of its line and the one
+  // character of the final wait. After that wait it calls this entry once
+  // with the last read, `size` bytes at `read`, of which the first `used`
+  // were used: the binding hands the others back to the file, so that its
+  // next reader starts just after what the run used.
+  void (*give_back_input)(void* context, const char* read, std::size_t size, std::size_t used);
   std::ptrdiff_t (*write_output)(void* context, const char* bytes, std::size_t size);
   // Writes up to `count` copies of the character `c` to the output, in the
   // way the platform moves long runs of one byte fastest. Its count is 64
@@ -89,12 +97,15 @@ bool console_has_failed();
 // that range the value saturates at the nearer end.
 std::int32_t console_read_number();
 
-// Drops the input read ahead and not yet used.
+// Drops the input read ahead and not yet used; from a file that gives input
+// back (ConsoleIo::give_back_input), only the rest of the current line, its
+// line end included, reading on to it if need be.
 void console_drop_read_ahead();
 
 // Waits for one more line of input (at its end, returns at once), taking in
 // what one read of the input gives, so that the line that ended the wait is
-// not left behind.
+// not left behind. From a file that gives input back it takes one
+// character, and then gives back the rest of the last read.
 void console_wait_for_line();
 
 // The console's clock, in whole seconds.

@@ -333,46 +333,53 @@ struct WaitCase {
 std::vector<WaitCase> wait_cases() {
   return {
       {"wait reads again after the end of input met reading the number",
-       {"12", "", "x\n"},
-       12,
-       true,
-       2,
-       3,
-       {},
-       std::nullopt},
+       /*reads=*/{"12", "", "x\n"},
+       /*number=*/12,
+       /*drop_read_ahead=*/true,
+       /*read_calls_before_wait=*/2,
+       /*read_calls=*/3,
+       /*reads_left=*/{},
+       /*next_number=*/std::nullopt},
       {"line end after the number does not end the wait",
-       {"12\n", "\n"},
-       12,
-       true,
-       1,
-       2,
-       {},
-       std::nullopt},
+       /*reads=*/{"12\n", "\n"},
+       /*number=*/12,
+       /*drop_read_ahead=*/true,
+       /*read_calls_before_wait=*/1,
+       /*read_calls=*/2,
+       /*reads_left=*/{},
+       /*next_number=*/std::nullopt},
       {"line typed during the sweep ends the wait",
-       {"12 and more\n", "typed ahead\n", "later\n"},
-       12,
-       true,
-       1,
-       2,
-       {"later\n"},
-       std::nullopt},
+       /*reads=*/{"12 and more\n", "typed ahead\n", "later\n"},
+       /*number=*/12,
+       /*drop_read_ahead=*/true,
+       /*read_calls_before_wait=*/1,
+       /*read_calls=*/2,
+       /*reads_left=*/{"later\n"},
+       /*next_number=*/std::nullopt},
       {"wait takes in the whole read that ends it",
-       {"1\n", "abc 9\n", "7\n"},
-       1,
-       true,
-       1,
-       2,
-       {"7\n"},
-       7},
+       /*reads=*/{"1\n", "abc 9\n", "7\n"},
+       /*number=*/1,
+       /*drop_read_ahead=*/true,
+       /*read_calls_before_wait=*/1,
+       /*read_calls=*/2,
+       /*reads_left=*/{"7\n"},
+       /*next_number=*/7},
       {"wait uses input still held without reading",  // " x\n" is held
-       {"1 x\n", "7\n"},
-       1,
-       false,
-       1,
-       1,
-       {"7\n"},
-       7},
-      {"wait at the end of input returns at once", {}, std::nullopt, false, 0, 1, {}, std::nullopt},
+       /*reads=*/{"1 x\n", "7\n"},
+       /*number=*/1,
+       /*drop_read_ahead=*/false,
+       /*read_calls_before_wait=*/1,
+       /*read_calls=*/1,
+       /*reads_left=*/{"7\n"},
+       /*next_number=*/7},
+      {"wait at the end of input returns at once",
+       /*reads=*/{},
+       /*number=*/std::nullopt,
+       /*drop_read_ahead=*/false,
+       /*read_calls_before_wait=*/0,
+       /*read_calls=*/1,
+       /*reads_left=*/{},
+       /*next_number=*/std::nullopt},
   };
 }
 
@@ -406,6 +413,44 @@ TEST_F(ConsoleTest, DropTakesOnlyWhatWasReadAhead) {
   open_memory_console(&kept, kPipe);
   EXPECT_EQ(console_read_number(), 12);
   EXPECT_EQ(console_read_number(), 34);  // without the drop, the rest is there
+}
+
+struct SharedFileCase {
+  const char* name;
+  std::vector<std::string> reads;  // the file, in the pieces its reads hand out
+  std::int32_t number;
+  std::string left;  // what the file's next reader finds
+};
+
+std::vector<SharedFileCase> shared_file_cases() {
+  return {
+      {"an empty line after each number", {"12\n\n7\n\n"}, 12, "7\n\n"},
+      {"the rest of the line, then one character", {"12 and more\nabc\n"}, 12, "bc\n"},
+      {"a line longer than a read", {"12" + std::string(5000, 'x') + "\n\n7\n"}, 12, "7\n"},
+      {"the wait's character from a read of its own", {"12\n", "\n7\n"}, 12, "7\n"},
+      {"a CR LF is two characters", {"7\r\n\r\n9\r\n"}, 7, "\n9\r\n"},
+      {"the number's line ends the file", {"12\n"}, 12, ""},
+      {"the number ends the file", {"12"}, 12, ""},
+  };
+}
+
+// A file that the next command reads on from keeps for it everything after
+// the number's line and the one character of the wait.
+TEST_F(ConsoleTest, SharedFileKeepsWhatTheRunDidNotUse) {
+  for (const SharedFileCase& c : shared_file_cases()) {
+    SCOPED_TRACE(c.name);
+    memory_ = MemoryConsole{};
+    memory_.is_shared_file = true;
+    memory_.reads.assign(c.reads.begin(), c.reads.end());
+    open();
+    EXPECT_EQ(console_read_number(), c.number);
+    console_drop_read_ahead();
+    console_wait_for_line();
+    EXPECT_EQ(memory_.give_back_calls, 1u);
+    std::string left;
+    for (const std::string& piece : memory_.reads) left += piece;
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 // Tests of interrupted, short and failing calls follow.
@@ -549,9 +594,10 @@ std::int64_t write_repeated_standard_error(void*, char c, std::uint64_t count) {
 TEST(ConsoleDeathTest, AbandonedRunWritesHeldOutputAndReasonThenExitsWithOne) {
   EXPECT_EXIT(
       {
-        console_open(ConsoleIo{read_nothing, write_standard_error, write_repeated_standard_error,
-                               write_standard_error, clock_at_zero, nullptr},
-                     kPipe);
+        console_open(
+            ConsoleIo{read_nothing, nullptr, write_standard_error, write_repeated_standard_error,
+                      write_standard_error, clock_at_zero, nullptr},
+            kPipe);
         console_write_repeated('x', 3);
         console_abandon_run("out of memory");
       },

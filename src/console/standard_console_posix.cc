@@ -1,9 +1,17 @@
 // The console binding for POSIX systems: descriptors 0, 1 and 2, isatty(3),
 // the locale variables, long runs handed to a pipe as they are (on Linux),
-// and CLOCK_MONOTONIC.
+// input that a regular file takes back, and CLOCK_MONOTONIC.
+//
+// The descriptors are the parent's, shared with it and with their other
+// users, and so are their flags, which are not this program's to change.
+// One left non-blocking (O_NONBLOCK) makes a call that would wait fail with
+// EAGAIN instead: such a call is made again once poll(2) says that the
+// descriptor is ready, so that every byte is still read and written.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,12 +32,45 @@ namespace {
 // buffer, whose multiples the engine hands over as runs.
 constexpr std::size_t kRunCapacity = kConsoleBufferSize;
 
+bool would_wait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Makes `call`, a read or write of `fd` that returns as read(2) does, until
+// it no longer fails for want of input or room, waiting for `ready` (POLLIN
+// or POLLOUT) in between. An interrupted wait returns -1 with EINTR, which
+// the console retries.
+template <typename Call>
+std::ptrdiff_t when_ready(int fd, decltype(pollfd::events) ready, Call call) {
+  for (;;) {
+    const std::ptrdiff_t done = call();
+    if (done >= 0 || !would_wait(errno)) return done;
+    pollfd watched{fd, ready, 0};
+    if (poll(&watched, 1, -1) < 0) return -1;
+  }
+}
+
 std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t size) {
-  return read(STDIN_FILENO, buffer, size);
+  return when_ready(STDIN_FILENO, POLLIN, [=] { return read(STDIN_FILENO, buffer, size); });
+}
+
+// A regular file's offset is shared with whoever reads it next, such as
+// the next command of `{ zorkam; zorkam; } < numbers`: it is put back just
+// after what the run used, as head(1) and the shell's read leave it.
+void give_back_to_file(void* /*context*/, const char* /*read*/, std::size_t size,
+                       std::size_t used) {
+  if (used < size) lseek(STDIN_FILENO, -static_cast<off_t>(size - used), SEEK_CUR);
+}
+
+bool input_is_regular_file() {
+  struct stat status {};
+  return fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::ptrdiff_t write_to(int fd, const char* bytes, std::size_t size) {
+  return when_ready(fd, POLLOUT, [=] { return write(fd, bytes, size); });
 }
 
 std::ptrdiff_t write_standard_output(void* /*context*/, const char* bytes, std::size_t size) {
-  return write(STDOUT_FILENO, bytes, size);
+  return write_to(STDOUT_FILENO, bytes, size);
 }
 
 // A run of `c` to write from, refilled when another character is asked for:
@@ -42,7 +83,7 @@ const char* copied_run_of(char c) {
 
 std::ptrdiff_t write_run(char c, std::uint64_t count) {
   const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunCapacity));
-  return write(STDOUT_FILENO, copied_run_of(c), size);
+  return write_to(STDOUT_FILENO, copied_run_of(c), size);
 }
 
 #ifdef __linux__
@@ -85,11 +126,13 @@ int grow_output_pipe() {
 }
 
 // On a descriptor open for reading only, vmsplice(2) would move bytes the
-// other way, from the pipe into the run; and it waits for room even where
-// O_NONBLOCK makes write(2) fail at once. Such outputs are written.
+// other way, from the pipe into the run. Such outputs are written. A
+// non-blocking pipe takes the hand-over: vmsplice(2) waits for room
+// whatever O_NONBLOCK says, and where a kernel follows the flag there too,
+// the call fails with EAGAIN and write(2) takes over.
 bool output_takes_hand_over() {
   const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && (flags & O_NONBLOCK) == 0;
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 // kRunCapacity copies of `c` in pages of their own, read-only once filled;
@@ -153,7 +196,7 @@ std::int64_t write_repeated_output(void* /*context*/, char c, std::uint64_t coun
 #endif  // __linux__
 
 std::ptrdiff_t write_standard_error(void* /*context*/, const char* bytes, std::size_t size) {
-  return write(STDERR_FILENO, bytes, size);
+  return write_to(STDERR_FILENO, bytes, size);
 }
 
 std::int64_t monotonic_seconds(void* /*context*/) {
@@ -165,8 +208,13 @@ std::int64_t monotonic_seconds(void* /*context*/) {
 }  // namespace
 
 void console_open_standard() {
-  const ConsoleIo io{read_standard_input,  write_standard_output, write_repeated_output,
-                     write_standard_error, monotonic_seconds,     nullptr};
+  const ConsoleIo io{read_standard_input,
+                     input_is_regular_file() ? give_back_to_file : nullptr,
+                     write_standard_output,
+                     write_repeated_output,
+                     write_standard_error,
+                     monotonic_seconds,
+                     nullptr};
   const bool terminal = isatty(STDOUT_FILENO) == 1;
   // Files and pipes always get Shift_JIS, the program's own format; only a
   // terminal's texts follow the locale.

@@ -103,9 +103,13 @@ std::int64_t monotonic_seconds(void* /*context*/) {
 }  // namespace
 
 void console_open_standard() {
-  const ConsoleIo io{read_line,         write_standard_output,
-                     write_run,         write_standard_error,
-                     monotonic_seconds, nullptr};
+  const ConsoleIo io{read_line,
+                     nullptr,  // the page's lines are no file: nothing is given back
+                     write_standard_output,
+                     write_run,
+                     write_standard_error,
+                     monotonic_seconds,
+                     nullptr};
   // The page's terminal shows every text at once, in UTF-8.
   console_open(io, ConsoleMode{true, TextEncoding::utf8});
 }

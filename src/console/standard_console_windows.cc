@@ -1,6 +1,7 @@
 // The console binding for Windows: the standard handles, GetConsoleMode to
 // tell a console from files and pipes, UTF-16 at a console, text-mode line
-// ends everywhere else and GetTickCount64. It makes its Win32 calls through
+// ends everywhere else, a disk file on standard input left just after what
+// the run used, and GetTickCount64. It makes its Win32 calls through
 // windows_calls (console/windows_calls.h), which tests replace.
 //
 // At a console the texts are written with WriteConsoleW, so that they read
@@ -18,8 +19,9 @@
 #include "console/standard_console.h"
 #include "console/windows_calls.h"
 
-const WindowsCalls kSystemCalls{GetStdHandle, GetConsoleMode, WriteFile,    WriteConsoleW,
-                                ReadFile,     ReadConsoleW,   GetLastError, GetTickCount64};
+const WindowsCalls kSystemCalls{GetStdHandle, GetConsoleMode,  WriteFile,    WriteConsoleW,
+                                ReadFile,     ReadConsoleW,    GetLastError, GetTickCount64,
+                                GetFileType,  SetFilePointerEx};
 
 WindowsCalls windows_calls = kSystemCalls;
 
@@ -265,6 +267,27 @@ std::ptrdiff_t read_standard_input(void* /*context*/, char* buffer, std::size_t 
   return read_bytes(input.handle, buffer, size);
 }
 
+bool is_disk_file(const StandardHandle& handle) {
+  const bool valid = handle.handle != nullptr && handle.handle != INVALID_HANDLE_VALUE;
+  return valid && !handle.is_console &&
+         windows_calls.get_file_type(handle.handle) == FILE_TYPE_DISK;
+}
+
+// A disk file's pointer is shared with whoever reads it next, such as the
+// next command of a batch file that redirects them both from the same file:
+// it is put back just after what the run used. A text-mode stream reads a
+// CR LF as one line end, so when the final wait took the CR of one, its LF
+// goes with it.
+void give_back_to_file(void* /*context*/, const char* read, std::size_t size, std::size_t used) {
+  if (used > 0 && used < size && read[used - 1] == '\r' && read[used] == '\n') ++used;
+  if (used == size) return;
+  LARGE_INTEGER back{};
+  back.QuadPart = -static_cast<LONGLONG>(size - used);
+  windows_calls.set_file_pointer(input.handle, back, nullptr, FILE_CURRENT);
+}
+
+// The tick count in milliseconds, 64 bits wide: a 32-bit one wraps every
+// 49.7 days and would make a run across the wrap negative.
 std::int64_t monotonic_seconds(void* /*context*/) {
   return static_cast<std::int64_t>(windows_calls.get_tick_count() / 1000);
 }
@@ -275,8 +298,13 @@ void console_open_standard() {
   input = standard_handle(STD_INPUT_HANDLE);
   output = standard_handle(STD_OUTPUT_HANDLE);
   error = standard_handle(STD_ERROR_HANDLE);
-  const ConsoleIo io{read_standard_input,  write_standard_output, write_repeated_output,
-                     write_standard_error, monotonic_seconds,     nullptr};
+  const ConsoleIo io{read_standard_input,
+                     is_disk_file(input) ? give_back_to_file : nullptr,
+                     write_standard_output,
+                     write_repeated_output,
+                     write_standard_error,
+                     monotonic_seconds,
+                     nullptr};
   // A console shows UTF-16, which the engine's UTF-8 texts convert to.
   const TextEncoding encoding = output.is_console ? TextEncoding::utf8 : TextEncoding::shift_jis;
   console_open(io, ConsoleMode{output.is_console, encoding});

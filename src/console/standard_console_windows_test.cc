@@ -1,6 +1,7 @@
 // The Windows binding under fake Win32 calls: short writes and writes of
-// nothing to files, pipes and consoles, each failure code it names, and
-// the console's reading of over-long lines.
+// nothing to files, pipes and consoles, each failure code it names, the
+// console's reading of over-long lines, a disk file shared with the next
+// command and the tick count across its 32-bit wrap.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ struct FakeHandle {
   // The lines a console hands out, each at most what a read asks for and
   // never more than one line per read.
   std::deque<std::wstring> console_lines;
+  // What ReadFile reads, from `file_pointer` on, and what GetFileType says.
+  std::string file;
+  std::size_t file_pointer = 0;
+  DWORD file_type = FILE_TYPE_PIPE;
 };
 
 struct FakeSystem {
@@ -41,6 +46,7 @@ struct FakeSystem {
   FakeHandle output;
   FakeHandle error;
   DWORD last_error = 0;
+  std::deque<ULONGLONG> ticks;  // handed out one a call; 0 once used up
 };
 
 FakeSystem* fake = nullptr;
@@ -83,9 +89,13 @@ BOOL WINAPI fake_write_console(HANDLE handle, const VOID* units, DWORD count, LP
   return fake_write<wchar_t>(to, &to->units, units, count, written);
 }
 
-BOOL WINAPI fake_read_file(HANDLE /*handle*/, LPVOID /*bytes*/, DWORD /*count*/, LPDWORD got,
+BOOL WINAPI fake_read_file(HANDLE handle, LPVOID bytes, DWORD count, LPDWORD got,
                            LPOVERLAPPED /*overlapped*/) {
-  *got = 0;  // no test reads a file: an empty one
+  FakeHandle* from = fake_handle(handle);
+  const std::size_t left = from->file.size() - std::min(from->file_pointer, from->file.size());
+  *got = static_cast<DWORD>(std::min<std::size_t>(count, left));
+  from->file.copy(static_cast<char*>(bytes), *got, from->file_pointer);
+  from->file_pointer += *got;
   return TRUE;
 }
 
@@ -104,11 +114,33 @@ BOOL WINAPI fake_read_console(HANDLE handle, LPVOID units, DWORD count, LPDWORD 
 
 DWORD WINAPI fake_get_last_error() { return fake->last_error; }
 
-ULONGLONG WINAPI fake_get_tick_count() { return 0; }
+ULONGLONG WINAPI fake_get_tick_count() {
+  if (fake->ticks.empty()) return 0;
+  const ULONGLONG now = fake->ticks.front();
+  fake->ticks.pop_front();
+  return now;
+}
 
-constexpr WindowsCalls kFakeCalls{fake_get_std_handle, fake_get_console_mode, fake_write_file,
-                                  fake_write_console,  fake_read_file,        fake_read_console,
-                                  fake_get_last_error, fake_get_tick_count};
+DWORD WINAPI fake_get_file_type(HANDLE handle) { return fake_handle(handle)->file_type; }
+
+// Moves only as the binding does: back from the current place.
+BOOL WINAPI fake_set_file_pointer(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER position,
+                                  DWORD method) {
+  FakeHandle* file = fake_handle(handle);
+  const auto back = static_cast<std::size_t>(-distance.QuadPart);
+  if (method != FILE_CURRENT || distance.QuadPart > 0 || back > file->file_pointer ||
+      position != nullptr) {
+    fake->last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+  }
+  file->file_pointer -= back;
+  return TRUE;
+}
+
+constexpr WindowsCalls kFakeCalls{fake_get_std_handle,  fake_get_console_mode, fake_write_file,
+                                  fake_write_console,   fake_read_file,        fake_read_console,
+                                  fake_get_last_error,  fake_get_tick_count,   fake_get_file_type,
+                                  fake_set_file_pointer};
 
 std::wstring utf16_of(const std::string& utf8) {
   std::wstring units(utf8.size(), L'\0');
@@ -315,5 +347,61 @@ INSTANTIATE_TEST_SUITE_P(Lines, LongLineTest,
                          [](const testing::TestParamInfo<LongLineCase>& param_info) {
                            return param_info.param.name;
                          });
+
+// Tests of a file on standard input follow.
+
+struct SharedInputCase {
+  const char* name;
+  DWORD file_type;
+  std::string file;
+  std::int32_t number;
+  std::string left;  // what the next reader of the file finds
+};
+
+void PrintTo(const SharedInputCase& c, std::ostream* out) { *out << c.name; }
+
+class SharedInputTest : public WindowsConsoleTest,
+                        public testing::WithParamInterface<SharedInputCase> {};
+
+// A disk file that the next command reads on from keeps for it what
+// follows the number's line and the one character of the wait, a CR LF
+// counting as one; a pipe's read ahead is dropped, as ever.
+TEST_P(SharedInputTest, NextReaderStartsAfterWhatTheRunUsed) {
+  const SharedInputCase& c = GetParam();
+  system_.input.file_type = c.file_type;
+  system_.input.file = c.file;
+  open();
+  EXPECT_EQ(console_read_number(), c.number);
+  console_drop_read_ahead();
+  console_wait_for_line();
+  EXPECT_EQ(system_.input.file.substr(system_.input.file_pointer), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SharedInputTest,
+    testing::Values(
+        SharedInputCase{"crlf_lines", FILE_TYPE_DISK, "12\r\n\r\n7\r\n\r\n", 12, "7\r\n\r\n"},
+        SharedInputCase{"lf_lines", FILE_TYPE_DISK, "12\n\n7\n\n", 12, "7\n\n"},
+        SharedInputCase{"one_character_after_the_line", FILE_TYPE_DISK, "15 and more\r\nabc\r\n",
+                        15, "bc\r\n"},
+        SharedInputCase{"lone_cr_is_one_character", FILE_TYPE_DISK, "12\r\n\r7\r\n", 12, "7\r\n"},
+        SharedInputCase{"file_ends_after_the_number", FILE_TYPE_DISK, "12\r\n", 12, ""},
+        SharedInputCase{"pipe", FILE_TYPE_PIPE, "12\r\n\r\n7\r\n\r\n", 12, ""}),
+    [](const testing::TestParamInfo<SharedInputCase>& param_info) {
+      return param_info.param.name;
+    });
+
+// Tests of the clock follow.
+
+// GetTickCount64 passes 2^32 ms after 49.7 days of uptime; a run across
+// that point is as long as any other.
+TEST_F(WindowsConsoleTest, TickCountIsReadWhole) {
+  system_.ticks = {4294967000, 4294968500};
+  open();
+  const std::int64_t start = console_clock_seconds();
+  const std::int64_t end = console_clock_seconds();
+  EXPECT_EQ(start, 4294967);
+  EXPECT_EQ(end - start, 1);
+}
 
 }  // namespace

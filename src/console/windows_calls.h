@@ -1,8 +1,9 @@
 // The Win32 calls that the Windows console binding (standard_console_windows.cc)
 // makes, gathered in one table so that its unit tests can put fakes in
-// their place: short writes, writes of nothing, each failure code and a
-// console that hands over a long line in pieces, none of which a real
-// console, file or pipe can be made to show at will.
+// their place: short writes, writes of nothing, each failure code, a
+// console that hands over a long line in pieces and a tick count past 2^32
+// ms, none of which a real console, file, pipe or clock can be made to show
+// at will; and a disk file on standard input, whose pointer a test reads.
 
 #ifndef ZORKAM_CONSOLE_WINDOWS_CALLS_H_
 #define ZORKAM_CONSOLE_WINDOWS_CALLS_H_
@@ -28,6 +29,9 @@ struct WindowsCalls {
   (HANDLE handle, LPVOID units, DWORD count, LPDWORD got, LPVOID control);
   DWORD(WINAPI* get_last_error)();
   ULONGLONG(WINAPI* get_tick_count)();
+  DWORD(WINAPI* get_file_type)(HANDLE handle);
+  BOOL(WINAPI* set_file_pointer)
+  (HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method);
 };
 
 // The system's own calls.

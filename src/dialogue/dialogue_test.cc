@@ -78,7 +78,7 @@ std::vector<DialogueCase> dialogue_cases() {
       {"twelve", {}, "12\n", twelve},
       {"prime", {}, "7\n", elapsed() + summary(0) + prime(7)},
       {"zero", {}, "0\n", zero},
-      {"one is no prime", {}, "1\n", elapsed() + summary(0)},
+      {"one has no pair and is not called prime", {}, "1\n", elapsed() + summary(0)},
       {"letters are zero", {}, "abc\n", zero},
       {"full-width digits are zero", {}, "１２\n", zero},
       {"end of input at the prompt is zero", {}, "", zero},

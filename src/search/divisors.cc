@@ -94,6 +94,10 @@ std::uint32_t rho_divisor(std::uint32_t n, std::uint32_t c) {
 
 // The largest r with r * r <= n, by Newton's method from above (without the
 // floating-point library, which the program would then load at every start).
+// REQUIRES: n >= 1. For 0 the steps would fall to a root of 0 and divide by
+// it. The callers pass a number whose divisors are listed (at least 1), an
+// odd composite, and the difference between a square above that composite
+// and the composite, which is positive.
 std::uint32_t square_root_floor(std::uint32_t n) {
   std::uint32_t root = 65535;  // at least the root of any 32-bit number
   if (n < std::uint64_t{root} * root) {

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/standard_console.h"
 #include "tests/recorded_pairs.h"
 
 namespace {
@@ -206,34 +205,36 @@ void* failing_obtain(std::size_t size) {
   return std::malloc(size);
 }
 
-// A node that cannot be obtained ends the run, wherever it was needed, under
-// the policy that the program installs.
-void run_out_of_memory_after(int obtains, void (*use)()) {
+// The register's part of running out: where a node cannot be obtained, it
+// calls the policy it was given, which here ends the process with 42. What
+// the program's own policy then does is pinned from outside
+// (faults.out_of_memory).
+void run_with_nodes_for(int obtains, void (*use)()) {
   obtains_left = obtains;
-  register_use_heap(failing_obtain, std::free, [] { console_abandon_run("out of memory"); });
-  console_open_standard();
+  register_use_heap(failing_obtain, std::free, [] { std::_Exit(42); });
   use();
 }
 
-TEST(FoundPairsDeathTest, NodeThatCannotBeObtainedEndsTheRun) {
-  const char* const message = "^zorkam: out of memory\n$";
-  EXPECT_EXIT(run_out_of_memory_after(0, [] { register_open(); }), ::testing::ExitedWithCode(1),
-              message);
-  EXPECT_EXIT(run_out_of_memory_after(3,
-                                      [] {
-                                        register_open();
-                                        register_record(2, 6);
-                                        register_record(3, 4);
-                                        register_record(4, 3);
-                                      }),
-              ::testing::ExitedWithCode(1), message);
-  EXPECT_EXIT(run_out_of_memory_after(2,
-                                      [] {
-                                        register_open();
-                                        const FactorPair pairs[] = {{2, 6}, {3, 4}, {4, 3}};
-                                        register_record_all(pairs, 3);
-                                      }),
-              ::testing::ExitedWithCode(1), message);
+TEST(FoundPairsDeathTest, NodeThatCannotBeObtainedCallsThePolicy) {
+  // The head, at the opening.
+  EXPECT_EXIT(run_with_nodes_for(0, [] { register_open(); }), ::testing::ExitedWithCode(42), "");
+  // A pair recorded alone: the third after the head and two pairs.
+  EXPECT_EXIT(run_with_nodes_for(3,
+                                 [] {
+                                   register_open();
+                                   register_record(2, 6);
+                                   register_record(3, 4);
+                                   register_record(4, 3);
+                                 }),
+              ::testing::ExitedWithCode(42), "");
+  // The second pair of a batch.
+  EXPECT_EXIT(run_with_nodes_for(2,
+                                 [] {
+                                   register_open();
+                                   const FactorPair pairs[] = {{2, 6}, {3, 4}, {4, 3}};
+                                   register_record_all(pairs, 3);
+                                 }),
+              ::testing::ExitedWithCode(42), "");
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ class SweepTest : public ::testing::Test {
 
 constexpr Starts kFromZero{0, 0};
 
-TEST_F(SweepTest, StandardSweepReportsTheDocumentedCases) {
+TEST_F(SweepTest, StandardSweepReportsEachFactorPairOnce) {
   use_utf8();
   struct Case {
     std::uint32_t n;
@@ -231,7 +231,7 @@ TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
   }
 }
 
-TEST_F(SweepTest, VerboseSweepReportsTheDocumentedCases) {
+TEST_F(SweepTest, VerboseSweepShowsEveryTrialAndEachPairInBothOrders) {
   use_utf8();
   Outcome outcome = run_sweep(sweep_verbose, 12, kFromZero);
   EXPECT_EQ(expected_verbose_twelve(), outcome.output);
@@ -413,9 +413,9 @@ TEST_F(SweepTest, VerboseSweepDotsEveryStepOfLargeNumbers) {
     SCOPED_TRACE(n);
     reopen_register({});
     DotCounter counter;
-    console_open(
-        ConsoleIo{read_nothing, count_dots, count_repeated, count_dots, clock_at_zero, &counter},
-        ConsoleMode{false, TextEncoding::shift_jis});
+    console_open(ConsoleIo{read_nothing, nullptr, count_dots, count_repeated, count_dots,
+                           clock_at_zero, &counter},
+                 ConsoleMode{false, TextEncoding::shift_jis});
     const std::int32_t count = sweep_verbose(n, 0, 0);
     ASSERT_TRUE(console_close());
 

@@ -7,11 +7,18 @@
 # however the clock's seconds fall. No upper bound: a slow machine may take
 # longer.
 #
-# Usage: elapsed_time.sh PROGRAM
+# With STEPPING_CLOCK, a library that stands in for the calendar clock
+# (built from stepping_clock.cc) and sets it back an hour after its first
+# reading, the elapsed time still reads 0 or 1 seconds for a quick
+# analysis: it comes from a clock that cannot step.
+#
+# Usage: elapsed_time.sh PROGRAM [STEPPING_CLOCK]
 
 # shellcheck source=tests/faults/fault_checks.sh
 . "$(dirname "$0")/fault_checks.sh"
 program=$1
+stepping_clock=
+if [ -n "${2:-}" ]; then stepping_clock=$(preloadable "$2") || exit 1; fi
 name=elapsed_time_counts_a_slow_reader
 
 # The texts of the elapsed-time line around its seconds. In verbose mode
@@ -40,6 +47,17 @@ elif [ "$seconds" -lt 2 ]; then
   fail "$name: the elapsed time shows $seconds seconds for a run held back 3 seconds"
 else
   pass "$name: $seconds seconds for a run held back 3 seconds"
+fi
+
+if [ -n "$stepping_clock" ]; then
+  printf '12\n' >"$work/input"
+  for option in '' -s; do
+    name="elapsed_time_${option:+verbose_}while_the_calendar_clock_steps_back"
+    status=0
+    timeout 20 env "$(preload_setting "$stepping_clock")" "$program" ${option:+"$option"} <"$work/input" \
+      >"$work/output" 2>"$work/errors" || status=$?
+    check_dialogue "$name" "$work/output" "$status" 12 "${option:+verbose}"
+  done
 fi
 
 finish

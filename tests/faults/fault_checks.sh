@@ -1,14 +1,15 @@
 # shellcheck shell=bash
-# Shared by the fault tests, which source it: a scratch folder, a tally of
-# failed checks, the checks of a run against the dialogue the program must
-# write for a number, and the setting up of the program's surroundings (a
-# pipe without a reader, a library preloaded in place of the C library's
-# calls).
+# Shared by the fault tests and the tests of the Windows program, which
+# source it: a scratch folder, a tally of failed checks, the setting up of
+# the program's surroundings (a pipe without a reader, a library preloaded
+# in place of the C library's calls) and the checks of a run: the whole
+# dialogue for a number, a case of the table of cases through a pipe, a
+# failure in one line, an output that cannot be written.
 #
 # The expected dialogue comes from tests/expected_texts.sh, which works it
-# out on its own, in UTF-8, with the pairs from trial division in awk; the
-# program's output, Shift_JIS through a file or pipe, is converted with
-# iconv before it is compared.
+# out on its own, in UTF-8, with the pairs from trial division in awk; it
+# is converted to Shift_JIS with iconv before the program's output is
+# compared with it. The cases come from tests/dialogue_cases.sh.
 
 set -u
 export LC_ALL=C
@@ -50,6 +51,16 @@ finish() {
 
 # shellcheck source=tests/expected_texts.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../expected_texts.sh"
+# shellcheck source=tests/dialogue_cases.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../dialogue_cases.sh"
+
+# How the program under test writes its line ends, and whether a signal can
+# end it when its reader has gone; the tests of the Windows program say
+# otherwise (tests/windows/windows_checks.sh). The checks that start the
+# program start program_command, which the test sets.
+program_command=()
+program_line_ends() { cat; }
+program_has_sigpipe=yes
 
 # pipe_without_reader FD: opens descriptor FD for writing on a pipe whose
 # reader's end was opened and closed again before the program starts, so
@@ -87,27 +98,104 @@ preloadable() {
   echo "$link"
 }
 
-# check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run ended
-# with status 0 and wrote exactly the dialogue for NUMBER in Shift_JIS. The
-# elapsed time may read 1 second when the analysis crossed a clock tick.
-check_dialogue() {
-  local name=$1 output=$2 status=$3 number=$4 verbose=${5:-}
+# expect_dialogue NUMBER [verbose]: $work/expected is the dialogue for
+# NUMBER as the program under test writes it: Shift_JIS, with its line ends.
+expect_dialogue() {
+  expected_dialogue "$1" "${2:-}" | iconv -f UTF-8 -t SHIFT_JIS | program_line_ends >"$work/expected"
+}
+
+# check_run_output NAME OUTPUT_FILE STATUS: the run ended with status 0,
+# wrote nothing on standard error ($work/errors) and exactly $work/expected
+# on standard output (OUTPUT_FILE). The elapsed time may read 1 second when
+# the analysis crossed a clock tick.
+check_run_output() {
+  local name=$1 output=$2 status=$3
+  with_elapsed_zero "$output"
   if [ "$status" -ne 0 ]; then
     fail "$name: exit status $status, expected 0"
+  elif [ -s "$work/errors" ]; then
+    fail "$name: wrote to standard error: $(head -c 200 "$work/errors")"
+  elif ! cmp -s "$output" "$work/expected"; then
+    fail "$name: not the expected dialogue (expected, then written, in UTF-8):"
+    diff <(iconv -f SHIFT_JIS -t UTF-8 "$work/expected") \
+      <(iconv -f SHIFT_JIS -t UTF-8 "$output" 2>&1) | head -n 10 | cut -c 1-200 >&2
+  else
+    return 0
+  fi
+  return 1
+}
+
+# check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run wrote
+# exactly the dialogue for NUMBER and nothing on standard error
+# ($work/errors), and succeeded.
+check_dialogue() {
+  expect_dialogue "$4" "${5:-}"
+  check_run_output "$1" "$2" "$3" && pass "$1: the dialogue for $4"
+}
+
+# check_piped_case NAME SWEEP NUMBER INPUT [ARGUMENT...]: a case of the
+# table (tests/dialogue_cases.sh) through a pipe. Given ARGUMENTS and the
+# bytes of INPUT, the program writes the dialogue for NUMBER in SWEEP and
+# succeeds. An INPUT that ends with a line end is held open once the
+# closing text has come out; one character more must then end the wait.
+# With runs_from_files set, the case runs from a file as well.
+check_piped_case() {
+  local name=$1 sweep=$2 number=$3 input=$4 verbose='' held='' status
+  shift 4
+  if ! case_bytes "$input" >"$work/input"; then
+    fail "$name: cannot read the case's input"
     return
   fi
-  if ! iconv -f SHIFT_JIS -t UTF-8 "$output" >"$output.utf8" 2>/dev/null; then
-    fail "$name: the output is not Shift_JIS"
+  [ "$sweep" = standard ] || verbose=verbose
+  expect_dialogue "$number" "$verbose"
+  if [[ $input == *'\n' ]]; then
+    held=yes
+    run_held_open "$@"
+  else
+    # shellcheck disable=SC2002  # through a pipe, not from the file
+    cat "$work/input" | timeout 20 "${program_command[@]}" "$@" 2>"$work/errors" |
+      cat >"$work/output"
+    status=${PIPESTATUS[1]}
+  fi
+  if [ "$status" -eq 124 ]; then
+    fail "$name: the run did not end${held:+ on one character after the closing text}"
     return
   fi
-  utf8_with_elapsed_zero "$output.utf8"
-  expected_dialogue "$number" "$verbose" >"$work/expected"
-  if ! cmp -s "$output.utf8" "$work/expected"; then
-    fail "$name: not the dialogue for $number"
-    diff "$work/expected" "$output.utf8" | head -n 10 | cut -c 1-200 >&2
-    return
+  check_run_output "$name" "$work/output" "$status" || return
+  if [ -n "${runs_from_files:-}" ]; then
+    timeout 20 "${program_command[@]}" "$@" <"$work/input" 2>"$work/errors" | cat >"$work/output"
+    check_run_output "$name from a file" "$work/output" "${PIPESTATUS[0]}" || return
   fi
-  pass "$name: the dialogue for $number"
+  pass "$name: the dialogue for $number, $(wc -c <"$work/output") bytes"
+}
+
+# run_held_open ARGUMENT...: the program on a pipe that gives $work/input
+# and then stays open; once the output is as long as the expected
+# dialogue, the pipe gives one character more, which must end the run
+# (status 124 when it did not). Sets status.
+run_held_open() {
+  local writer run tries
+  rm -f "$work/held_input" "$work/status"
+  # Emptied here: the run's own cat may open it only after the loop below
+  # has looked at it, which must not see the output of the run before.
+  : >"$work/output"
+  mkfifo "$work/held_input"
+  {
+    timeout 20 "${program_command[@]}" "$@" <"$work/held_input" 2>"$work/errors"
+    echo $? >"$work/status"
+  } | cat >"$work/output" &
+  run=$!
+  exec {writer}>"$work/held_input"
+  cat "$work/input" >&"$writer"
+  for ((tries = 0; tries < 1000; tries++)); do
+    [ -e "$work/status" ] || [ "$(wc -c <"$work/output")" -ge "$(wc -c <"$work/expected")" ] && break
+    sleep 0.02
+  done
+  # In a subshell: a program that has ended leaves no reader.
+  (printf x >&"$writer") 2>/dev/null
+  wait "$run"
+  exec {writer}>&-
+  status=$(cat "$work/status")
 }
 
 # check_exact_failure NAME STATUS LINE: the run ended with status 1 and wrote
@@ -125,20 +213,60 @@ check_exact_failure() {
   fi
 }
 
-# check_failed_run NAME STATUS STDERR_FILE: the run did not report success:
-# it died of SIGPIPE (141 from the shell), or ended with status 1 and one
-# line on standard error. A hang, stopped by timeout, shows as 124.
-check_failed_run() {
-  local name=$1 status=$2 errors=$3
-  if [ "$status" -eq 141 ]; then
-    pass "$name: ended by SIGPIPE"
-  elif [ "$status" -ne 1 ]; then
-    fail "$name: exit status $status, expected 1 or death by SIGPIPE"
-  elif [ "$(wc -l <"$errors")" -ne 1 ] || [ "$(wc -c <"$errors")" -lt 2 ] ||
-    [ "$(tail -c 1 "$errors" | od -An -c | tr -d ' ')" != '\n' ]; then
-    fail "$name: standard error is not one line:"
-    head -c 500 "$errors" >&2
+# check_output_failure NAME NUMBER REDIRECTION OPTION SIGPIPE: the program,
+# given NUMBER and OPTION ("-s" or ""), with standard output redirected by
+# REDIRECTION (">/dev/full", ">&-", or a pipe without a reader: ">&FD" on
+# pipe_without_reader's FD, or "| head -c 100000 >/dev/null"), started with
+# SIGPIPE at its "default" or "ignored". Where the program has SIGPIPE and
+# it is at its default, a pipe without a reader ends it by that signal,
+# silently: status 141 from the shell and nothing on standard error.
+# Otherwise the run ends with status 1 and the one line that names the
+# failure. The timeout turns a run that goes on writing into the void into
+# a failure (status 124).
+check_output_failure() {
+  local name=$1 number=$2 redirection=$3 option=$4 sigpipe=$5 words status line
+  case $redirection in
+    '>/dev/full') words='No space left on device' ;;
+    '>&-') words='Bad file descriptor' ;;
+    *) words='Broken pipe' ;;
+  esac
+  printf '%s\n' "$number" >"$work/input"
+  status=$(
+    [ "$sigpipe" = default ] || trap '' PIPE
+    eval "timeout 20 \"\${program_command[@]}\" $option <\"\$work/input\" 2>\"\$work/errors\" \
+      $redirection; echo \"\${PIPESTATUS[0]}\""
+  )
+  if [ "$words" != 'Broken pipe' ] || [ "$sigpipe" != default ] || [ -z "$program_has_sigpipe" ]; then
+    line=$(printf 'zorkam: write error: %s\n' "$words" | program_line_ends && echo .)
+    check_exact_failure "$name" "$status" "${line%.}"
+  elif [ "$status" -ne 141 ]; then
+    fail "$name: exit status $status, expected death by SIGPIPE (141)"
+  elif [ -s "$work/errors" ]; then
+    fail "$name: wrote to standard error: $(head -c 200 "$work/errors")"
   else
-    pass "$name: status 1, $(cat "$errors")"
+    pass "$name: ended by SIGPIPE, silently"
   fi
+}
+
+# check_every_output_failure SIGPIPE...: check_output_failure for every
+# output that fails (a full device, a closed descriptor, a pipe whose
+# reader has gone before the run or leaves in the middle of the endless
+# dots of -1), for 12 and -1, with and without "-s", the program started
+# with SIGPIPE at each of SIGPIPE ("default", "ignored"). Takes
+# descriptor 8 for the pipe without a reader.
+check_every_output_failure() {
+  local sigpipe option number case
+  pipe_without_reader 8
+  for sigpipe in "$@"; do
+    for option in '' -s; do
+      for number in 12 -1; do
+        case="${option:+verbose_}${number}_sigpipe_$sigpipe"
+        check_output_failure "device_full_$case" "$number" '>/dev/full' "$option" "$sigpipe"
+        check_output_failure "output_closed_$case" "$number" '>&-' "$option" "$sigpipe"
+        check_output_failure "pipe_without_reader_$case" "$number" '>&8' "$option" "$sigpipe"
+      done
+    done
+    check_output_failure "reader_leaves_during_verbose_dots_sigpipe_$sigpipe" -1 \
+      '| head -c 100000 >/dev/null' -s "$sigpipe"
+  done
 }

@@ -29,10 +29,24 @@ if ! command -v valgrind >/dev/null; then
   exit 77
 fi
 
-# check_memory NAME INPUT NODES OUTPUT [-s]: NODES is the head plus one node
-# per recorded pair.
-check_memory() {
-  local name=$1 input=$2 nodes=$3 output=$4 option=${5:-} status=0
+# keep_log NAME: a failed check keeps valgrind's log, with the program's
+# standard error after it, in the folder the test runs in, and shows its end.
+keep_log() {
+  local kept=$PWD/memory_check.$1.log
+  {
+    cat "$work/valgrind"
+    echo "--- standard error, status $status:"
+    cat "$work/errors"
+  } >"$kept"
+  tail -n 30 "$kept" >&2
+  echo "valgrind's log: $kept" >&2
+}
+
+# run_under_valgrind INPUT OUTPUT [-s]: one run of the program under
+# memcheck, its log in $work/valgrind; sets status.
+run_under_valgrind() {
+  local input=$1 output=$2 option=${3:-}
+  status=0
   rm -f "$work/valgrind"
   # Standard error holds the program's failure line, or valgrind's own when
   # it cannot start at all, before it opens its log.
@@ -40,15 +54,35 @@ check_memory() {
     valgrind --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
       --error-exitcode=99 --log-file="$work/valgrind" "$program" ${option:+"$option"} >"$output" \
       2>"$work/errors" || status=$?
+}
+
+has_summary() { grep -q 'ERROR SUMMARY:' "$work/valgrind"; }
+
+# check_memory NAME INPUT NODES OUTPUT [-s]: NODES is the head plus one node
+# per recorded pair.
+check_memory() {
+  local name=$1 input=$2 nodes=$3 output=$4 option=${5:-} status=0 attempt=1
+  run_under_valgrind "$input" "$output" "$option"
+  # valgrind writes its summary whatever ends the program, a signal
+  # included; only valgrind killed from outside (SIGKILL, as by the kernel
+  # when memory runs out) leaves none. That says nothing of the program:
+  # such a run is made again, twice at most, its log kept.
+  while [ -s "$work/valgrind" ] && ! has_summary && [ "$status" -gt 128 ] && [ "$attempt" -lt 3 ]; do
+    echo "note: $name: valgrind was killed by signal $((status - 128)) before its summary;" \
+      "running it again" >&2
+    keep_log "$name.$attempt"
+    attempt=$((attempt + 1))
+    run_under_valgrind "$input" "$output" "$option"
+  done
   if [ ! -s "$work/valgrind" ]; then
     fail "$name: valgrind could not start (status $status):"
     head -n 10 "$work/errors" >&2
     finish
   fi
-  if ! grep -q 'ERROR SUMMARY:' "$work/valgrind"; then
+  if ! has_summary; then
     # Such as a debug format newer than valgrind reads.
-    fail "$name: valgrind gave up before the program ended (status $status):"
-    grep -E '^==[0-9]+== Valgrind:|^###' "$work/valgrind" | awk '!seen[$0]++' | head -n 20 >&2
+    fail "$name: valgrind gave up before the program ended (status $status, attempt $attempt):"
+    keep_log "$name"
     finish
   fi
   if [ "$status" -eq 99 ] || ! grep -q 'ERROR SUMMARY: 0 errors' "$work/valgrind"; then

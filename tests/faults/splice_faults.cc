@@ -7,8 +7,13 @@
 //   ZORKAM_SPLICE_PARTIAL=1     each call moves only the start of the first
 //                               piece, of a different, uneven size each time
 //   ZORKAM_SPLICE_EINTR=1       every second call is interrupted
+//   ZORKAM_SPLICE_NONBLOCK=1    a call on a descriptor with O_NONBLOCK does
+//                               not wait for room, as on a kernel that
+//                               follows that flag here too: a full pipe
+//                               fails it with EAGAIN
 // The calls that neither fail nor are interrupted reach the kernel.
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -38,6 +43,9 @@ extern "C" ssize_t vmsplice(int fd, const iovec* pieces, std::size_t count, unsi
   if (is_set("ZORKAM_SPLICE_EINTR") && calls % 2 == 0) {
     errno = EINTR;
     return -1;
+  }
+  if (is_set("ZORKAM_SPLICE_NONBLOCK") && (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0) {
+    flags |= SPLICE_F_NONBLOCK;
   }
   if (is_set("ZORKAM_SPLICE_PARTIAL") && count > 0 && pieces[0].iov_len > 0) {
     iovec start = pieces[0];

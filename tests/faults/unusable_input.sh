@@ -16,7 +16,6 @@ check_no_input() {
   local name=$1 redirection=$2 verbose=${3:-} status=0
   eval "timeout 10 \"\$program\" ${verbose:+-s} $redirection" >"$work/output" 2>"$work/errors" ||
     status=$?
-  if [ -s "$work/errors" ]; then fail "$name: wrote to standard error: $(head -c 200 "$work/errors")"; fi
   check_dialogue "$name" "$work/output" "$status" 0 "$verbose"
 }
 

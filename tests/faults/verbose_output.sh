@@ -44,9 +44,10 @@ check_same() {
 for number in 2310 3001; do
   printf '%s\n' "$number" >"$work/input"
   status=0
-  timeout 20 "$program" -s <"$work/input" >"$work/file" 2>"$work/errors" || status=$?
-  check_dialogue "verbose_${number}_into_a_file" "$work/file" "$status" "$number" verbose
-  reference=$work/file.utf8
+  timeout 20 "$program" -s <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
+  check_dialogue "verbose_${number}_into_a_file" "$work/output" "$status" "$number" verbose
+  reference=$work/reference
+  iconv -f SHIFT_JIS -t UTF-8 "$work/output" >"$reference" 2>/dev/null
 
   timeout 20 "$program" -s <"$work/input" 2>"$work/errors" | cat >"$work/pipe"
   check_same "verbose_${number}_through_a_pipe" "$work/pipe" "${PIPESTATUS[0]}" "$reference"

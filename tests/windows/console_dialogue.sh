@@ -1,16 +1,15 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # At a console the Windows program shows its prompt before the number is
 # typed, writes readable Japanese whatever the console's code page, takes
 # each typed line whole and waits for one more line before it ends. The
 # console is wine's, in a tmux pane; what it shows is read from the screen,
 # since wine draws it with cursor and erase sequences.
 #
-# Usage: console_dialogue.sh WINDOWS_PROGRAM.exe LINUX_PROGRAM
+# Usage: console_dialogue.sh WINDOWS_PROGRAM.exe
 
 # shellcheck source=tests/windows/windows_checks.sh
 . "$(dirname "$0")/windows_checks.sh"
 program=$(realpath "$1")
-linux_program=$2
 
 # Each console runs in a tmux server of its own, in UTF-8 whatever the
 # caller's locale. A server ends once its last session is killed, and a new
@@ -20,11 +19,13 @@ console_runs=0
 pane_tmux() { LC_ALL=C.UTF-8 tmux -u -L "zorkam-console-$$-$console_runs" "$@"; }
 trap 'pane_tmux kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
-# The lines on the screen, without the blanks that end them or the empty
-# lines below the last text.
-shown() {
-  pane_tmux capture-pane -p -t console |
-    awk '{ sub(/ +$/, ""); line[NR] = $0; if ($0 != "") last = NR } END { for (i = 1; i <= last; i++) print line[i] }'
+# The lines on the screen from the first, without the blanks that end them
+# or the empty lines below the last text. A wide character takes two cells
+# of the pane, but one of the console: a line that the pane breaks is
+# joined again.
+shown() { pane_tmux capture-pane -p -J -S - -t console | trimmed; }
+trimmed() {
+  awk '{ sub(/ +$/, ""); line[NR] = $0; if ($0 != "") last = NR } END { for (i = 1; i <= last; i++) print line[i] }'
 }
 
 # await TEXT: succeeds once the screen shows TEXT, fails after 20 seconds.
@@ -49,15 +50,17 @@ await_end() {
   return 1
 }
 
-# start_console [-s]: the program at a console of 120 by 30, its prompt on
-# the screen. Keys typed before the program's first read of the console
+# start_console [ARGUMENT...]: the program at a console of 120 by 120, its
+# prompt on the screen. The console shows no more of the line being typed
+# than its window holds, and the longest typed line, 10000 characters,
+# takes 84 lines. Keys typed before the program's first read of the console
 # can lose their Enter, so nothing is typed before the prompt shows. The
 # terminal's suspend key is switched off, for Ctrl+Z to reach the console.
 start_console() {
   pane_tmux kill-server 2>/dev/null
   console_runs=$((console_runs + 1))
   rm -f "$work/status"
-  pane_tmux new-session -d -s console -x 120 -y 30 \
+  pane_tmux new-session -d -s console -x 120 -y 120 \
     "stty susp undef; env -u LC_ALL LANG=C.UTF-8 wine '$program' $*; echo \$? >'$work/status'; sleep 600"
   await "$(text prompt)"
 }
@@ -84,19 +87,53 @@ ends_with_success() {
   fi
 }
 
-# expected_screen NUMBER TYPED: the dialogue for NUMBER as the Linux program
-# writes it, with the line TYPED echoed after the prompt.
-expected_screen() {
-  printf '%s\n' "$1" | "$linux_program" | iconv -f SHIFT_JIS -t UTF-8 | utf8_with_elapsed_zero |
-    sed "s/^$(text prompt)/&$2\n/"
-  echo
+# as_console_shows < TEXT: UTF-8 TEXT as the console lays it out, in lines
+# of at most 120 characters, each character one cell, each tab the blanks
+# up to the next multiple of 8; then as shown gives it. Read byte by byte:
+# the bytes after the first of a character take no cell.
+as_console_shows() {
+  awk -v width=120 '{
+    line = ""
+    cells = 0
+    for (i = 1; i <= length($0); i++) {
+      c = substr($0, i, 1)
+      if (c ~ /[\200-\277]/) { line = line c; continue }
+      if (c == "\t") { c = substr("        ", 1, 8 - cells % 8) }
+      for (j = 1; j <= length(c); j++) {
+        if (cells == width) { print line; line = ""; cells = 0 }
+        line = line substr(c, j, 1)
+        cells++
+      }
+    }
+    print line
+  }' | trimmed
 }
 
-# The prompt is on the screen before anything is typed, and the wait line
-# is not; the screen then shows the whole dialogue, and the program waits.
-check_dialogue_at_console() {
-  local name=dialogue_at_console
-  if ! start_console; then
+# type_keys INPUT: types a case's input (tests/dialogue_cases.sh) at the
+# console: an end of input is a line that starts with Ctrl+Z.
+type_keys() {
+  local key
+  while IFS= read -r key; do
+    case $key in
+      text\ *) pane_tmux send-keys -t console -l -- "${key#text }" ;;
+      enter) pane_tmux send-keys -t console Enter ;;
+      end) pane_tmux send-keys -t console C-z Enter ;;
+    esac
+  done < <(case_keys "$1")
+}
+
+# check_console_case NAME SWEEP NUMBER INPUT [ARGUMENT...]: a case of the
+# table at a console. The prompt is on the screen before anything is
+# typed, and the wait line is not. Once the input is typed, the screen
+# shows exactly the dialogue for NUMBER in SWEEP, with the echo of what was
+# typed (Ctrl+Z as "^Z"); the program then waits, and one more line ends
+# it with status 0: a line that starts with Ctrl+Z where the input ended
+# so, the console being read again after an end of input.
+check_console_case() {
+  local name=$1 sweep=$2 number=$3 input=$4 verbose='' typed
+  shift 4
+  [ "$sweep" = standard ] || verbose=verbose
+  if ! start_console "$@"; then
     fail "$name: no prompt on the screen"
     return
   fi
@@ -104,94 +141,41 @@ check_dialogue_at_console() {
     fail "$name: the analysis began before a number was typed"
     return
   fi
+  type_keys "$input"
+  if ! await "$(text closing_text | tail -n 1)"; then
+    fail "$name: no closing text on the screen"
+    return
+  fi
+  # The echo, with a mark behind it so that its last line end stays.
+  typed=$(case_bytes "${input%'{end}'}" && { [[ $input != *'{end}' ]] || printf '^Z\n'; } && echo .)
+  expected_screen "$number" "${typed%.}" "$verbose" | as_console_shows >"$work/expected"
+  shown | utf8_with_elapsed_zero >"$work/screen"
+  if ! diff "$work/expected" "$work/screen" >"$work/diff"; then
+    fail "$name: the screen is not the dialogue for $number:"
+    cut -c 1-200 "$work/diff" | head -n 20 >&2
+    return
+  fi
+  still_waits "$name" || return
+  # After an end of input, another one ends the wait.
+  if [[ $input == *'{end}' ]]; then
+    pane_tmux send-keys -t console C-z Enter
+  else
+    type_line wait
+  fi
+  ends_with_success "$name: the dialogue for $number, and one more line ends it"
+}
+
+# The wait takes a line longer than one read of the console whole.
+check_long_line_ends_wait() {
+  local name=long_line_ends_wait
+  start_console || { fail "$name: no prompt on the screen"; return; }
   type_line 12
   if ! await "$(text closing_text | tail -n 1)"; then
     fail "$name: no closing text on the screen"
     return
   fi
-  expected_screen 12 12 >"$work/expected"
-  # From the first line of text on; shown leaves no empty lines at the end.
-  shown | utf8_with_elapsed_zero | sed '/./,$!d' >"$work/screen"
-  if ! diff "$work/expected" "$work/screen" >"$work/diff"; then
-    fail "$name: the screen is not the dialogue for 12:"
-    head -n 20 "$work/diff" >&2
-    return
-  fi
-  still_waits "$name" || return
-  type_line x
-  ends_with_success "$name: prompt before the read, readable Japanese, one more line ends it"
-}
-
-# A line longer than one read of the console is taken whole: its end is
-# not left over to end the wait, which takes a whole long line in turn.
-check_long_lines() {
-  local name=long_lines long
-  long=$(repeated x 5000)
-  start_console || { fail "$name: no prompt on the screen"; return; }
-  type_line "12$long"
-  if ! await "$(text summary 2 | tail -n 1)"; then
-    fail "$name: the number 12 before 5000 letters was not analysed"
-    return
-  fi
-  still_waits "$name" || return
-  type_line "$long$long"
-  ends_with_success "$name: over-long lines are each taken whole"
-}
-
-# A line of digits that runs past its 4095th character is cut there, as a
-# Linux terminal cuts it, and still ends at its Enter: the number is 0, and
-# the line of a 7 typed after it ends the wait rather than joining the
-# number (which would then be 7, a prime).
-check_over_long_number_line() {
-  local name=$1 line=$2
-  start_console || { fail "$name: no prompt on the screen"; return; }
-  type_line "$line"
-  type_line 7
-  if ! await "$(text closing_text | tail -n 1)"; then
-    fail "$name: no closing text on the screen"
-    return
-  fi
-  if shown | grep -qF "$(text prime_line 7)"; then
-    fail "$name: the next line's 7 joined the number"
-    return
-  fi
-  if ! shown | grep -qF "$(text match_line 0 0)" ||
-    ! shown | grep -qF "$(text summary 1 | tail -n 1)"; then
-    fail "$name: the number was not read as 0"
-    return
-  fi
-  ends_with_success "$name: cut at 4095 characters, ended by its Enter; the next line ends the wait"
-}
-
-# A line that starts with Ctrl+Z is the end of input, and the number is 0
-# (a line of other characters would read as 0 as well). An end of input
-# does not last at a console: the wait reads it again, and another such
-# line ends the wait.
-check_end_of_input_key() {
-  local name=end_of_input_key
-  start_console || { fail "$name: no prompt on the screen"; return; }
-  pane_tmux send-keys -t console C-z Enter
-  if ! await "$(text summary 1 | tail -n 1)" || ! shown | grep -qF "$(text match_line 0 0)"; then
-    fail "$name: a line of Ctrl+Z did not read as no number"
-    return
-  fi
-  still_waits "$name" || return
-  pane_tmux send-keys -t console C-z Enter
-  ends_with_success "$name: a line of Ctrl+Z reads as no number; the wait reads again"
-}
-
-# Typed full-width digits arrive as UTF-16 characters outside ASCII: no
-# digits, so the number is 0.
-check_fullwidth_digits() {
-  local name=fullwidth_digits
-  start_console || { fail "$name: no prompt on the screen"; return; }
-  type_line '１２'
-  if ! await "$(text summary 1 | tail -n 1)" || ! shown | grep -qF "$(text match_line 0 0)"; then
-    fail "$name: full-width digits were not read as no number"
-    return
-  fi
-  type_line x
-  ends_with_success "$name: full-width digits are no digits"
+  type_line "$(repeated x 10000)"
+  ends_with_success "$name: a line of 10000 characters ends the wait"
 }
 
 # The dots of "-s" reach the console; a line typed while they run stays in
@@ -215,14 +199,8 @@ check_line_typed_during_dots() {
   ends_with_success "$name: the line typed during the dots ends the wait"
 }
 
-check_dialogue_at_console
-check_long_lines
-check_end_of_input_key
-check_fullwidth_digits
+for_each_dialogue_case console check_console_case || fail "tests/dialogue_cases.txt cannot be read"
+check_long_line_ends_wait
 check_line_typed_during_dots
-for digits in 4096 5000 10000; do
-  check_over_long_number_line "number_line_of_$digits" "$(repeated 0 "$digits")"
-done
-check_over_long_number_line seven_past_the_cut "$(repeated 0 4095)7"
 
 finish

@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # The Windows program carries what Explorer's Properties show: version
 # information with the project's version, in its numbers and its texts, the
 # product's name and description, the copyright line of LICENSE and the

@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # The zip for Windows users holds zorkam.exe, README.txt and LICENSE.txt in
 # one folder, under ASCII names. Each text is UTF-8 with a byte-order mark
 # and CR LF line ends alone, and speaks of Windows only: none of the words
@@ -12,8 +12,6 @@
 
 # shellcheck source=tests/windows/windows_checks.sh
 . "$(dirname "$0")/windows_checks.sh"
-# shellcheck source=tests/expected_texts.sh
-. "$(dirname "$0")/../expected_texts.sh"
 zip=$1
 version=$2
 checkout=$(cd "$(dirname "$0")/../.." && pwd)
@@ -71,10 +69,10 @@ check_windows_words() {
 # by four blanks: the dialogue for 12 as typed at a console, the end of the
 # one for 7, and the dots of -s for 4.
 indented() { sed 's/^./    &/'; }
-screen_of_twelve() { expected_dialogue 12 | sed "s/^$(text prompt)/&12\n/" | indented; }
+screen_of_twelve() { expected_screen 12 $'12\n' | indented; }
 end_of_seven() { expected_dialogue 7 | sed -n "/^$(text summary 0 | sed -n 2p)/,/^$(text prime_line 7)/p" | indented; }
 dots_of_four() {
-  expected_dialogue 4 verbose | sed "s/^$(text prompt)/&4\n/" |
+  expected_screen 4 $'4\n' verbose |
     sed -n "/^$(text wait_line)/,/$(text elapsed_line 0)/p" | indented
 }
 

@@ -3,8 +3,8 @@
 # for the whole run: GoogleTest for Windows checked through ctest, the
 # Windows program built through clang-tidy, the unit tests built for
 # Windows and run by ctest, zorkam.exe cross-built with its version
-# information and manifest, its black-box tests (pipes against the Linux
-# program's bytes, failing output, a console in a tmux pane) and the zip for
+# information and manifest, its black-box tests (the table of cases through
+# pipes and at a console in a tmux pane, failing output) and the zip for
 # Windows users: what it holds, and that two builds of it and of the
 # release's SHA256SUMS are the same.
 #
@@ -38,17 +38,10 @@ echo "== tests/windows/exe_resources.sh"
 version=$(windows_version)
 bash tests/windows/exe_resources.sh "$program" "$version"
 
-echo "== the Linux program, whose output the Windows program's is held to"
-cmake --preset default >/dev/null
-cmake --build --preset default --target zorkam
-reference=build/zorkam
-
-for check in pipe_dialogue console_dialogue; do
+for check in pipe_dialogue console_dialogue failing_output; do
   echo "== tests/windows/$check.sh"
-  bash "tests/windows/$check.sh" "$program" "$reference"
+  bash "tests/windows/$check.sh" "$program"
 done
-echo "== tests/windows/failing_output.sh"
-bash tests/windows/failing_output.sh "$program"
 
 echo "== zip for Windows"
 zip=$(bash tools/windows/zip.sh)
