@@ -69,6 +69,15 @@ class Site(PageTest):
         """})
         self.open_page()
         dialogue_for_twelve(self)
+        # A long run, drawn with the screen-reader mode off and on again,
+        # and a terminal of another size.
+        self.start("-s")
+        self.type_line("317")
+        self.await_text(CLOSING_LINE)
+        self.addCleanup(self.browser.set_window_size, *self.window)
+        self.browser.set_window_size(700, 600)
+        self.type(Keys.ENTER)
+        self.await_end()
         self.assertEqual([], self.browser.execute_script("return window.policyViolations;"))
 
     def test_opened_as_a_file_the_page_says_why_it_cannot_run(self):
