@@ -32,8 +32,8 @@ std::ptrdiff_t discard(void*, const char* bytes, std::size_t size) {
   return static_cast<std::ptrdiff_t>(size);
 }
 
-std::ptrdiff_t discard_repeated(void*, char, std::uint64_t count) {
-  return static_cast<std::ptrdiff_t>(count);
+std::int64_t discard_repeated(void*, char, std::uint64_t count) {
+  return static_cast<std::int64_t>(count);
 }
 
 std::int64_t clock_at_zero(void*) { return 0; }

@@ -403,7 +403,7 @@ std::ptrdiff_t count_dots(void* context, const char* bytes, std::size_t size) {
   return static_cast<std::ptrdiff_t>(size);
 }
 
-std::ptrdiff_t count_repeated(void* context, char c, std::uint64_t count) {
+std::int64_t count_repeated(void* context, char c, std::uint64_t count) {
   const std::string run(static_cast<std::size_t>(std::min<std::uint64_t>(count, 65536)), c);
   return count_dots(context, run.data(), run.size());
 }
