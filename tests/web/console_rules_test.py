@@ -28,6 +28,13 @@ class ConsoleRules(PageTest):
         dialogue = dialogue.replace(text("elapsed_line", 0), text("elapsed_line", seconds))
         self.assert_screen_shows(screen_of_run(dialogue, echo_at_prompt, args, echo_first))
 
+    def assert_final_wait_takes_a_line_only(self):
+        """The run shows its closing text, then waits until a line ends."""
+        self.await_text(CLOSING_LINE)
+        self.assert_still_waits()
+        self.type(Keys.ENTER)
+        self.assertIn("exit status 0", self.await_end())
+
     def finish(self):
         self.await_text(CLOSING_LINE)
         self.type(Keys.ENTER)
@@ -47,17 +54,12 @@ class ConsoleRules(PageTest):
         self.type_line("7")
         self.await_text(CLOSING_LINE)
         self.type("abc")
-        self.assert_still_waits()
-        self.type(Keys.ENTER)
-        self.assertIn("exit status 0", self.await_end())
+        self.assert_final_wait_takes_a_line_only()
 
     def test_rest_of_the_numbers_line_is_dropped(self):
         # Were " 34" left to read, it would end the wait.
         self.type_line("15 34")
-        self.await_text(CLOSING_LINE)
-        self.assert_still_waits()
-        self.type(Keys.ENTER)
-        self.await_end()
+        self.assert_final_wait_takes_a_line_only()
         self.assert_run_shows(15, "15 34\n")
 
     def test_line_typed_ahead_ends_the_wait(self):
@@ -88,10 +90,7 @@ class ConsoleRules(PageTest):
 
     def test_end_of_input_at_the_prompt_does_not_last(self):
         self.control("d")
-        self.await_text(CLOSING_LINE)
-        self.assert_still_waits()
-        self.type(Keys.ENTER)
-        self.await_end()
+        self.assert_final_wait_takes_a_line_only()
         self.assert_run_shows(0, "")
 
     def test_end_of_input_key_hands_over_a_line_without_its_end(self):

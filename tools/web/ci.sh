@@ -2,10 +2,9 @@
 # The page's step of CI: builds the site with the web preset and runs its
 # tests in headless Chromium (cmake --workflow --preset web, whose
 # configure fetches the terminal library with npm ci), and makes the site's
-# zip. That the zip is the same from two builds is checked with the other
-# release files (tools/release.sh, in the Windows step);
-# tools/web/reproducible_site.sh checks it, and the site file by file,
-# alone.
+# zip. That the zip, and so the site, is the same from two builds is
+# checked with the other release files (tools/release.sh, by
+# tools/windows/reproducible_zip.sh in the Windows step).
 #
 # Usage: tools/web/ci.sh   (as root on a machine without npm, to install it)
 set -euo pipefail
