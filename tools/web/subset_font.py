@@ -6,7 +6,10 @@ Usage: subset_font.py FONT OUTPUT.woff2 TEXT_FILE...
 The subset holds printable ASCII, the full-width digits that an input
 method types, and every other character of the text files (the program's
 texts and the page's own words), so that the terminal draws them all in one
-monospace face on a machine without a Japanese font. Its names are the
+monospace face on a machine without a Japanese font. The one exception is
+the multiplication sign: the terminal gives it one cell, as Linux terminals
+do, but this font draws it two cells wide, over the blank after it; it is
+left to the next font of the page, a monospace one, which draws it in one. Its names are the
 page's own: the font's licence lets a derived font carry neither the
 original's name nor file name. The same input gives the same bytes.
 """
@@ -28,6 +31,8 @@ DESCRIPTION = (
 NAMES_OF_THE_FONT = (1, 3, 4, 6, 16, 17, 18, 21, 22)
 ASCII = "".join(chr(c) for c in range(0x20, 0x7F))
 FULL_WIDTH_DIGITS = "".join(chr(c) for c in range(0xFF10, 0xFF1A))
+# Of ambiguous width: one cell at the terminal, two in this font.
+ONE_CELL_IN_OTHER_FONTS = {"\u00d7"}  # ×
 
 
 def characters_of(paths):
@@ -35,7 +40,7 @@ def characters_of(paths):
     for path in paths:
         with open(path, encoding="utf-8") as f:
             text += "".join(c for c in f.read() if ord(c) > 0x7F)
-    return "".join(sorted(set(text)))
+    return "".join(sorted(set(text) - ONE_CELL_IN_OTHER_FONTS))
 
 
 def rename(font):
