@@ -3,7 +3,9 @@
 # machine lacks. Each ARCH given is first added to dpkg's architectures,
 # so that apt can fetch that architecture's C library, whose iconv modules
 # the tests under qemu need (tools/unpack_target_libc.sh); nothing of it
-# is installed. Run as root; with nothing to do it changes nothing.
+# is installed. npm, which the page's build needs, is installed from Debian
+# only where no npm is found. Run as root; with nothing to do it changes
+# nothing.
 #
 # Usage: tools/install_packages.sh [ARCH...]
 set -euo pipefail
@@ -24,9 +26,15 @@ done
 mapfile -t packages < <(sed 's/#.*//' tools/debian-packages.txt | awk 'NF { print $1 }')
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+  if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != 'install ok installed' ]; then
     missing+=("$package")
+  fi
 done
+# npm is not in the list: Debian's npm package refuses a Node.js from
+# elsewhere, which comes with an npm of its own. Only where there is none.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ] || [ "$lists_stale" = yes ]; then
   apt-get update
 fi
@@ -37,4 +45,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   # the wine prefix (about 700 MB) above all.
   apt-get clean
 fi
-echo "install_packages: ${#packages[@]} packages installed, ${#missing[@]} of them now"
+echo "install_packages: ${#packages[@]} listed packages installed; ${#missing[@]} packages installed now"

@@ -5,7 +5,7 @@
 # beside them, a line "SUM  NAME" for every zip there, in the order of the
 # names, which `sha256sum -c SHA256SUMS` checks. The zips are reproducible,
 # and so is SHA256SUMS: the same commit gives the same files, byte for byte
-# (tools/windows/reproducible_zip.sh).
+# (tools/reproducible_release.sh).
 #
 # Usage: tools/release.sh   (prints the folder)
 set -euo pipefail

@@ -273,16 +273,33 @@ bool is_disk_file(const StandardHandle& handle) {
          windows_calls.get_file_type(handle.handle) == FILE_TYPE_DISK;
 }
 
+// The next byte of a file, or -1 at its end or when it cannot be read.
+int read_next_byte(HANDLE handle) {
+  char next = '\0';
+  DWORD got = 0;
+  if (windows_calls.read_file(handle, &next, 1, &got, nullptr) == 0 || got == 0) return -1;
+  return static_cast<unsigned char>(next);
+}
+
 // A disk file's pointer is shared with whoever reads it next, such as the
 // next command of a batch file that redirects them both from the same file:
 // it is put back just after what the run used. A text-mode stream reads a
 // CR LF as one line end, so when the final wait took the CR of one, its LF
-// goes with it.
+// goes with it, also when the CR ended the last read and the LF is still in
+// the file.
 void give_back_to_file(void* /*context*/, const char* read, std::size_t size, std::size_t used) {
-  if (used > 0 && used < size && read[used - 1] == '\r' && read[used] == '\n') ++used;
-  if (used == size) return;
+  std::size_t left = size - used;  // read, but not used
+  if (used > 0 && read[used - 1] == '\r') {
+    if (left > 0 && read[used] == '\n') {
+      --left;
+    } else if (left == 0) {
+      const int next = read_next_byte(input.handle);
+      if (next != -1 && next != '\n') left = 1;
+    }
+  }
+  if (left == 0) return;
   LARGE_INTEGER back{};
-  back.QuadPart = -static_cast<LONGLONG>(size - used);
+  back.QuadPart = -static_cast<LONGLONG>(left);
   windows_calls.set_file_pointer(input.handle, back, nullptr, FILE_CURRENT);
 }
 

@@ -385,6 +385,12 @@ INSTANTIATE_TEST_SUITE_P(
         SharedInputCase{"one_character_after_the_line", FILE_TYPE_DISK, "15 and more\r\nabc\r\n",
                         15, "bc\r\n"},
         SharedInputCase{"lone_cr_is_one_character", FILE_TYPE_DISK, "12\r\n\r7\r\n", 12, "7\r\n"},
+        // The wait's CR is the last byte of a read of 4096: its LF is still
+        // in the file.
+        SharedInputCase{"crlf_split_between_reads", FILE_TYPE_DISK,
+                        "12" + std::string(4092, ' ') + "\n\r\n7\r\n", 12, "7\r\n"},
+        SharedInputCase{"lone_cr_at_the_end_of_a_read", FILE_TYPE_DISK,
+                        "12" + std::string(4092, ' ') + "\n\r7\r\n", 12, "7\r\n"},
         SharedInputCase{"file_ends_after_the_number", FILE_TYPE_DISK, "12\r\n", 12, ""},
         SharedInputCase{"pipe", FILE_TYPE_PIPE, "12\r\n\r\n7\r\n\r\n", 12, ""}),
     [](const testing::TestParamInfo<SharedInputCase>& param_info) {

@@ -5,8 +5,8 @@
 # Windows and run by ctest, zorkam.exe cross-built with its version
 # information and manifest, its black-box tests (the table of cases through
 # pipes and at a console in a tmux pane, failing output) and the zip for
-# Windows users: what it holds, and that two builds of it and of the
-# release's SHA256SUMS are the same.
+# Windows users and what it holds. That two builds of the zip are the same
+# is checked with the other release files (tools/reproducible_release.sh).
 #
 # Usage: tools/windows/ci.sh
 set -euo pipefail
@@ -47,5 +47,3 @@ echo "== zip for Windows"
 zip=$(bash tools/windows/zip.sh)
 echo "== tests/windows/zip_contents.sh"
 bash tests/windows/zip_contents.sh "$zip" "$version"
-echo "== the zip and SHA256SUMS built twice, from two folders at two times"
-bash tools/windows/reproducible_zip.sh

@@ -6,9 +6,9 @@
 # both builds give the same exe and the same release files, byte for byte,
 # and that SHA256SUMS gives the sum of every zip beside it.
 #
-# Usage: tools/windows/reproducible_zip.sh
+# Usage: tools/reproducible_release.sh
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 
 epoch=$(git log -1 --format=%ct)
 scratch=$(mktemp -d)
