@@ -3,31 +3,14 @@ its line discipline (echo, Backspace, Ctrl-U, Ctrl-D, pasted lines, the
 line limit), the prompt shown before anything is read, the rest of the
 number's line dropped, lines typed ahead kept, and Ctrl-C."""
 
-import re
 import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import PageTest, expected_dialogue, screen_of_run, text, wait_until
-
-CLOSING_LINE = text("closing_text").splitlines()[-1]
-
-
-def elapsed_as_shown(screen_text):
-    """The expected texts' elapsed time is 0; a loaded machine may show 1."""
-    found = re.findall(re.escape(text("elapsed_line", 0)[:-3]) + r"(\d+)", screen_text)
-    return int(found[-1]) if found else 0
+from page_driver import CLOSING_LINE, PageTest, text, wait_until
 
 
 class ConsoleRules(PageTest):
-    def assert_run_shows(self, number, echo_at_prompt, args="", echo_first=""):
-        """The last run shows the dialogue for `number` with the echo of
-        what was typed, and its end; see screen_of_run."""
-        dialogue = expected_dialogue(number, args == "-s")
-        seconds = elapsed_as_shown("\n".join(self.run_lines()))
-        dialogue = dialogue.replace(text("elapsed_line", 0), text("elapsed_line", seconds))
-        self.assert_screen_shows(screen_of_run(dialogue, echo_at_prompt, args, echo_first))
-
     def assert_final_wait_takes_a_line_only(self):
         """The run shows its closing text, then waits until a line ends."""
         self.await_text(CLOSING_LINE)
