@@ -94,6 +94,15 @@ class ConsoleRules(PageTest):
                 self.paste(line_end.join(["", "12", "", ""]))
                 self.assertIn("exit status 0", self.await_end())
 
+    def test_line_feed_key_after_enter_is_a_line_end_of_its_own(self):
+        # Enter, then Ctrl-J in the final wait: a CR and an LF that come
+        # apart are two line ends.
+        self.type_line("12")
+        self.await_text(CLOSING_LINE)
+        self.control("j")
+        self.assertIn("exit status 0", self.await_end())
+        self.assert_run_shows(12, "12\n")
+
     def test_backspace_takes_back_a_whole_character(self):
         cases = [("narrow", "4"), ("full-width", "ゾ"), ("full-width digit", "１")]
         for name, character in cases:
