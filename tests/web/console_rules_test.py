@@ -3,6 +3,7 @@ its line discipline (echo, Backspace, Ctrl-U, Ctrl-D, pasted lines, the
 line limit), the prompt shown before anything is read, the rest of the
 number's line dropped, lines typed ahead kept, and Ctrl-C."""
 
+import itertools
 import unittest
 
 from selenium.webdriver.common.keys import Keys
@@ -86,13 +87,18 @@ class ConsoleRules(PageTest):
         self.assert_run_shows(123, "123\n")
 
     def test_pasted_lines_are_handed_over_one_by_one(self):
-        for line_end in ("\r", "\n", "\r\n"):
-            with self.subTest(line_end=repr(line_end)):
+        # Pasted, whose line ends xterm.js makes CR, and as the terminal's
+        # input, whose line ends reach the line discipline as they are.
+        ways = {"pasted": self.paste, "as input": self.send_data}
+        for (way, hand_over), line_end in itertools.product(ways.items(), ("\r", "\n", "\r\n")):
+            with self.subTest(way=way, line_end=repr(line_end)):
                 self.start()
                 # Three lines: an empty one, the number's, and the one that
-                # ends the wait.
-                self.paste(line_end.join(["", "12", "", ""]))
+                # ends the wait. A line end taken as two would show as one
+                # more line in the echo.
+                hand_over(line_end.join(["", "12", "", ""]))
                 self.assertIn("exit status 0", self.await_end())
+                self.assert_run_shows(12, "\n12\n\n")
 
     def test_line_feed_key_after_enter_is_a_line_end_of_its_own(self):
         # Enter, then Ctrl-J in the final wait: a CR and an LF that come

@@ -311,6 +311,11 @@ class PageTest(unittest.TestCase):
                 new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
             """, data)
 
+    def send_data(self, data):
+        """`data` as the terminal's own input hands it to the page, line
+        ends untouched: xterm.js turns those of a paste into CR."""
+        self.browser.execute_script("window.zorkamTerminal.input(arguments[0]);", data)
+
     def insert_text(self, data):
         """Text as an input method commits it."""
         self.browser.execute_cdp_cmd("Input.insertText", {"text": data})
