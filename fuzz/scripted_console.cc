@@ -42,6 +42,13 @@ std::ptrdiff_t read_script(void* context, char* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(taken);
 }
 
+// Only records the call: the fuzzer works out from it what the run used.
+void give_back_script(void* context, const char* read, std::size_t size, std::size_t used) {
+  ScriptedConsole* console = from(context);
+  console->give_backs.push_back(
+      ScriptedGiveBack{std::string(read, size), used, console->delivered});
+}
+
 }  // namespace
 
 ScriptedConsole::ScriptedConsole(const FuzzScript& chosen) : script(chosen) {
@@ -59,6 +66,7 @@ FuzzScript decode_script(const std::uint8_t* data, std::size_t size) {
   std::memcpy(header, data, std::min(size, kScriptHeaderSize));
   const std::size_t input_start = std::min(size, kScriptHeaderSize);
   FuzzScript script{};
+  script.gives_back = (header[0] & 0x01) != 0;
   script.immediate = (header[0] & 0x02) != 0;
   script.verbose = (header[0] & 0x04) != 0;
   script.end_as_read_error = (header[0] & 0x08) != 0;
@@ -81,5 +89,6 @@ FuzzScript decode_script(const std::uint8_t* data, std::size_t size) {
 
 void open_scripted_console(ScriptedConsole* console) {
   open_console_fake(console, read_script,
-                    ConsoleMode{console->script.immediate, console->script.encoding});
+                    ConsoleMode{console->script.immediate, console->script.encoding},
+                    console->script.gives_back ? give_back_script : nullptr);
 }

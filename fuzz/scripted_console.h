@@ -1,7 +1,7 @@
 // A console that the fuzzers point at memory, steered by the first bytes of
 // each fuzz input: how input is handed out read by read, where an end of
-// input falls, which writes are short, interrupted or failing, and how far
-// the clock moves during a sweep.
+// input falls, whether the input takes back what the run leaves, which writes are short,
+// interrupted or failing, and how far the clock moves during a sweep.
 
 #ifndef ZORKAM_FUZZ_SCRIPTED_CONSOLE_H_
 #define ZORKAM_FUZZ_SCRIPTED_CONSOLE_H_
@@ -17,7 +17,8 @@
 
 // What the header of a fuzz input asks for. The header is the first
 // kScriptHeaderSize bytes (missing bytes count as 0); the rest is the input.
-//   byte 0: bit 0 unused, bit 1 immediate output, bit 2 verbose mode,
+//   byte 0: bit 0 the input gives back what the run leaves, as a regular
+//           file does, bit 1 immediate output, bit 2 verbose mode,
 //           bit 3 the end of input is a failing read, bit 4 every call first
 //           fails with EINTR, bit 5 a read hands out at most one line,
 //           bits 6-7 seconds the clock moves during a sweep
@@ -37,6 +38,7 @@ struct FuzzScript {
   bool end_as_read_error;
   bool interrupt_calls;
   bool line_per_read;
+  bool gives_back;
   int clock_step;
   std::size_t most_bytes_per_read;   // 0: no limit
   std::size_t most_bytes_per_write;  // 0: no limit
@@ -59,6 +61,13 @@ struct ScriptedRead {
   bool after_failed_write;       // a write had already failed
 };
 
+// One call that handed input back (ConsoleIo::give_back_input).
+struct ScriptedGiveBack {
+  std::string read;              // the bytes the console named as its last read
+  std::size_t used;              // of which it used this many
+  std::size_t delivered_before;  // input bytes handed out before the call
+};
+
 // The shared fake (tests/console_fake.h) with input, faults and clock as
 // its script says.
 struct ScriptedConsole : ConsoleFake {
@@ -68,6 +77,7 @@ struct ScriptedConsole : ConsoleFake {
   std::size_t delivered = 0;  // bytes of script.input handed out so far
   bool break_passed = false;
   std::vector<ScriptedRead> reads;  // every call that was not interrupted
+  std::vector<ScriptedGiveBack> give_backs;
 };
 
 // Points the process-wide console at `console`, in the mode its script

@@ -34,18 +34,6 @@ const std::string kClosingLine = kClosingText.substr(kClosingText.rfind('\n') + 
 
 const std::string kTwelveDialogue = expected_dialogue(12);
 
-// The program reads a real clock, and a second can end during even a tiny
-// analysis: the output with its elapsed-time line showing 0 where it shows
-// 1, in the given encoding.
-std::string with_elapsed_zero(std::string output, bool utf8) {
-  const std::string one = expected_text("elapsed_line", {1});
-  const std::string zero = expected_text("elapsed_line", {0});
-  const std::string from = utf8 ? one : to_shift_jis(one);
-  const std::size_t at = output.find(from);
-  if (at != std::string::npos) output.replace(at, from.size(), utf8 ? zero : to_shift_jis(zero));
-  return output;
-}
-
 // A child may end before it reads its input; a write into its pipe must
 // then fail with EPIPE rather than kill the test program. Children get the
 // default action back before they start.
@@ -82,7 +70,8 @@ TEST(PipedDialogue, PromptReachesReaderBeforeNumberIsRead) {
   child.close_input();
   EXPECT_TRUE(child.finish());
   EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
-  EXPECT_EQ(with_elapsed_zero(child.output(), false), to_shift_jis(kTwelveDialogue))
+  EXPECT_EQ(with_elapsed_zero(child.output(), TextEncoding::shift_jis),
+            to_shift_jis(kTwelveDialogue))
       << readable(child.output());
 }
 
@@ -178,8 +167,7 @@ TEST_P(TerminalCase, ShowsDialogueAndTakesOneMoreLineWhole) {
   std::string screen;
   ASSERT_TRUE(run.await_end(&status, &screen)) << "screen: " << terminal.screen();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(with_elapsed_zero(screen, true),
-            expected_screen(c.number, c.verbose, c.bytes) + "wait\n");
+  EXPECT_EQ(with_elapsed_zero(screen), expected_screen(c.number, c.verbose, c.bytes) + "wait\n");
   EXPECT_EQ(run.line_left_for_shell("next"), "next");
   EXPECT_TRUE(terminal.wait_for_exit());
 }
@@ -195,18 +183,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TerminalCase, testing::ValuesIn(dialogue_cases("
 struct CharsetCase {
   const char* name;
   std::vector<std::string> settings;
-  bool utf8;
+  TextEncoding encoding;  // the terminal's
 };
 
 void PrintTo(const CharsetCase& charset, std::ostream* out) { *out << charset.name; }
 
 const CharsetCase kCharsetCases[] = {
-    {"NoLocaleIsUtf8", {}, true},
-    {"LangShiftJis", {"LANG=ja_JP.SJIS"}, false},
-    {"LcCtypeWinsOverLang", {"LC_CTYPE=en_US.ISO-8859-1", "LANG=ja_JP.UTF-8"}, false},
+    {"NoLocaleIsUtf8", {}, TextEncoding::utf8},
+    {"LangShiftJis", {"LANG=ja_JP.SJIS"}, TextEncoding::shift_jis},
+    {"LcCtypeWinsOverLang",
+     {"LC_CTYPE=en_US.ISO-8859-1", "LANG=ja_JP.UTF-8"},
+     TextEncoding::shift_jis},
     {"LcAllWinsOverLcCtypeAndLang",
      {"LC_ALL=C.UTF-8", "LC_CTYPE=ja_JP.SJIS", "LANG=ja_JP.SJIS"},
-     true},
+     TextEncoding::utf8},
 };
 
 class TerminalCharset : public testing::TestWithParam<CharsetCase> {};
@@ -215,7 +205,7 @@ class TerminalCharset : public testing::TestWithParam<CharsetCase> {};
 // encoding.
 TEST_P(TerminalCharset, ShowsDialogueInLocaleEncoding) {
   const CharsetCase& c = GetParam();
-  auto encoded = [&](const std::string& utf8) { return c.utf8 ? utf8 : to_shift_jis(utf8); };
+  auto encoded = [&](const std::string& utf8) { return in_encoding(utf8, c.encoding); };
   TerminalChild child(program_argv({}), child_environment(c.settings));
   ASSERT_TRUE(child.read_until(encoded(kPrompt))) << "screen: " << child.screen();
   ASSERT_TRUE(child.type("12\r"));
@@ -226,9 +216,9 @@ TEST_P(TerminalCharset, ShowsDialogueInLocaleEncoding) {
   EXPECT_TRUE(child.wait_for_exit());
   EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
   child.read_to_end();
-  EXPECT_EQ(with_elapsed_zero(child.screen(), c.utf8),
+  EXPECT_EQ(with_elapsed_zero(child.screen(), c.encoding),
             encoded(expected_screen(12, false, "12\n") + "\n"))
-      << (c.utf8 ? std::string() : readable(child.screen()));
+      << (c.encoding == TextEncoding::utf8 ? std::string() : readable(child.screen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TerminalCharset, testing::ValuesIn(kCharsetCases),
@@ -299,7 +289,7 @@ TEST(MixedTerminal, OutputAtTerminalWithInputFromPipeIsShownInLocaleEncoding) {
   EXPECT_TRUE(child.wait_for_exit()) << "the wait did not end with the input";
   EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
   child.read_to_end();
-  EXPECT_EQ(with_elapsed_zero(child.screen(), true), kTwelveDialogue);
+  EXPECT_EQ(with_elapsed_zero(child.screen()), kTwelveDialogue);
 }
 
 // `zorkam | cat` at a terminal: the pipe gets Shift_JIS whatever the locale
@@ -318,7 +308,7 @@ TEST(MixedTerminal, OutputToPipeWithInputFromTerminalIsShiftJis) {
   EXPECT_TRUE(child.wait_for_exit());
   EXPECT_TRUE(child.exited_with(0)) << "status " << child.status();
   child.read_to_end();
-  EXPECT_EQ(with_elapsed_zero(child.screen(), false),
+  EXPECT_EQ(with_elapsed_zero(child.screen(), TextEncoding::shift_jis),
             to_shift_jis(expected_screen(12, false, "12\n") + "\n"))
       << readable(child.screen());
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "tests/text_conversion.h"
 #include "tests/trial_division.h"
 
 namespace {
@@ -121,6 +122,15 @@ std::string expected_dialogue(std::int32_t number, bool verbose, std::int32_t el
 std::string expected_screen(std::int32_t number, bool verbose, std::string_view typed) {
   std::string screen = expected_dialogue(number, verbose);
   return screen.insert(expected_banner_and_prompt().size(), typed);
+}
+
+std::string with_elapsed_zero(std::string output, TextEncoding encoding) {
+  const std::string one = in_encoding(expected_text("elapsed_line", {1}), encoding);
+  const std::size_t at = output.find(one);
+  if (at != std::string::npos) {
+    output.replace(at, one.size(), in_encoding(expected_text("elapsed_line", {0}), encoding));
+  }
+  return output;
 }
 
 std::string expected_verbose_twelve() {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_text.h"
+
 // The text named `name`, in UTF-8, with its placeholders ("%d", "%ld") left
 // in. A name that is not in the file stops the test program.
 std::string expected_format(std::string_view name);
@@ -41,6 +43,11 @@ std::string expected_dialogue(std::int32_t number, bool verbose = false,
 // text: `typed`, the terminal's echo of what was typed for the number,
 // stands behind the prompt.
 std::string expected_screen(std::int32_t number, bool verbose, std::string_view typed);
+
+// `output`, the program's in `encoding`, with its elapsed-time line showing
+// 0 where it shows 1: the program reads a real clock, and a second can end
+// during even a tiny analysis.
+std::string with_elapsed_zero(std::string output, TextEncoding encoding = TextEncoding::utf8);
 
 // The verbose sweep of 12 up to its elapsed-time line: a dot for each of
 // the 13 * 13 trials, and each match line behind the dot of its step, the

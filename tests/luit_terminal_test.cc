@@ -24,15 +24,6 @@ const std::string kClosingText = expected_text("closing_text");
 // the final Enter; the shell that ran the program then shows its status.
 std::string twelve_screen() { return expected_screen(12, false, "12\n") + "\nstatus 0\n"; }
 
-// The program reads a real clock, and a second can end during even a tiny
-// analysis: the screen with its elapsed-time line showing 0 where it shows 1.
-std::string with_elapsed_zero(std::string screen) {
-  const std::string one = expected_text("elapsed_line", {1});
-  const std::size_t at = screen.find(one);
-  if (at != std::string::npos) screen.replace(at, one.size(), expected_text("elapsed_line", {0}));
-  return screen;
-}
-
 // luit on a pseudo-terminal of its own, running `script` under /bin/sh with
 // the program as "$0", in exactly the environment `settings` make. luit
 // itself runs in a UTF-8 locale that exists everywhere, so that it has no

@@ -61,11 +61,13 @@ export class LineDiscipline {
     this.line = []; // the characters of the line being typed
     this.ready = []; // lines handed over and not yet read: Uint8Array, or kEndOfInput
     this.waitingRead = null; // the program's read that waits for a line
-    this.afterReturn = false; // the last character ended a line with CR
   }
 
-  // Keys and pasted text, as the terminal sends them.
+  // Keys and pasted text, as the terminal sends them. A CR LF within one
+  // piece of data (a paste) is one line end; a CR and an LF apart, as Enter
+  // and then Ctrl-J, are two, as at a terminal.
   receive(data) {
+    let afterReturn = false;
     for (let i = 0; i < data.length;) {
       const c = String.fromCodePoint(data.codePointAt(i));
       if (c === kEscape) {
@@ -73,8 +75,8 @@ export class LineDiscipline {
         continue;
       }
       i += c.length;
-      const lfAfterCr = c === '\n' && this.afterReturn;
-      this.afterReturn = c === '\r';
+      const lfAfterCr = c === '\n' && afterReturn;
+      afterReturn = c === '\r';
       if (!lfAfterCr) this.receiveCharacter(c);
     }
   }

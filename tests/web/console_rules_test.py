@@ -3,31 +3,15 @@ its line discipline (echo, Backspace, Ctrl-U, Ctrl-D, pasted lines, the
 line limit), the prompt shown before anything is read, the rest of the
 number's line dropped, lines typed ahead kept, and Ctrl-C."""
 
-import re
+import itertools
 import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import PageTest, expected_dialogue, screen_of_run, text, wait_until
-
-CLOSING_LINE = text("closing_text").splitlines()[-1]
-
-
-def elapsed_as_shown(screen_text):
-    """The expected texts' elapsed time is 0; a loaded machine may show 1."""
-    found = re.findall(re.escape(text("elapsed_line", 0)[:-3]) + r"(\d+)", screen_text)
-    return int(found[-1]) if found else 0
+from page_driver import CLOSING_LINE, PageTest, text, wait_until
 
 
 class ConsoleRules(PageTest):
-    def assert_run_shows(self, number, echo_at_prompt, args="", echo_first=""):
-        """The last run shows the dialogue for `number` with the echo of
-        what was typed, and its end; see screen_of_run."""
-        dialogue = expected_dialogue(number, args == "-s")
-        seconds = elapsed_as_shown("\n".join(self.run_lines()))
-        dialogue = dialogue.replace(text("elapsed_line", 0), text("elapsed_line", seconds))
-        self.assert_screen_shows(screen_of_run(dialogue, echo_at_prompt, args, echo_first))
-
     def assert_final_wait_takes_a_line_only(self):
         """The run shows its closing text, then waits until a line ends."""
         self.await_text(CLOSING_LINE)
@@ -103,13 +87,27 @@ class ConsoleRules(PageTest):
         self.assert_run_shows(123, "123\n")
 
     def test_pasted_lines_are_handed_over_one_by_one(self):
-        for line_end in ("\r", "\n", "\r\n"):
-            with self.subTest(line_end=repr(line_end)):
+        # Pasted, whose line ends xterm.js makes CR, and as the terminal's
+        # input, whose line ends reach the line discipline as they are.
+        ways = {"pasted": self.paste, "as input": self.send_data}
+        for (way, hand_over), line_end in itertools.product(ways.items(), ("\r", "\n", "\r\n")):
+            with self.subTest(way=way, line_end=repr(line_end)):
                 self.start()
                 # Three lines: an empty one, the number's, and the one that
-                # ends the wait.
-                self.paste(line_end.join(["", "12", "", ""]))
+                # ends the wait. A line end taken as two would show as one
+                # more line in the echo.
+                hand_over(line_end.join(["", "12", "", ""]))
                 self.assertIn("exit status 0", self.await_end())
+                self.assert_run_shows(12, "\n12\n\n")
+
+    def test_line_feed_key_after_enter_is_a_line_end_of_its_own(self):
+        # Enter, then Ctrl-J in the final wait: a CR and an LF that come
+        # apart are two line ends.
+        self.type_line("12")
+        self.await_text(CLOSING_LINE)
+        self.control("j")
+        self.assertIn("exit status 0", self.await_end())
+        self.assert_run_shows(12, "12\n")
 
     def test_backspace_takes_back_a_whole_character(self):
         cases = [("narrow", "4"), ("full-width", "ゾ"), ("full-width digit", "１")]

@@ -3,16 +3,13 @@ command typed on the page's command line, its input typed at the prompt,
 one more line once the closing text shows, and the screen then, cell by
 cell, the dialogue that the expected texts give for the case's number."""
 
-import re
 import subprocess
 import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import (SOURCE, PageTest, expected_dialogue, screen_of_run, text,
-                         wait_until)
+from page_driver import CLOSING_LINE, SOURCE, PageTest
 
-CLOSING_LINE = text("closing_text").splitlines()[-1]
 LONGEST_LINE = 4095  # what the page keeps of a typed line, as a terminal does
 
 
@@ -53,15 +50,6 @@ def typing_of(notation):
     return sent, echo
 
 
-def with_elapsed_as_shown(dialogue, lines):
-    """The expected texts' elapsed time is 0; a loaded machine may show 1."""
-    label = text("elapsed_line", 0).split("0")[0]
-    shown = re.findall(re.escape(label) + r"(\d+)", "\n".join(lines))
-    if not shown:
-        return dialogue
-    return dialogue.replace(text("elapsed_line", 0), text("elapsed_line", int(shown[-1])))
-
-
 class DialogueCases(PageTest):
     def test_every_case_for_the_page(self):
         cases = page_cases()
@@ -76,9 +64,7 @@ class DialogueCases(PageTest):
                 self.await_text(CLOSING_LINE)
                 self.type(Keys.ENTER)
                 self.assertIn("exit status 0", self.await_end())
-                dialogue = with_elapsed_as_shown(expected_dialogue(number, verbose),
-                                                 self.run_lines())
-                self.assert_screen_shows(screen_of_run(dialogue, echo, arguments))
+                self.assert_run_shows(number, echo, arguments, verbose)
 
 
 if __name__ == "__main__":

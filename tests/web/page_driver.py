@@ -10,6 +10,7 @@ import difflib
 import functools
 import http.server
 import os
+import re
 import subprocess
 import threading
 import time
@@ -279,6 +280,13 @@ class PageTest(unittest.TestCase):
                 lineterm="")))
         self.assertEqual(expected["column"], shown["column"], "the cursor's column")
 
+    def assert_run_shows(self, number, echo_at_prompt, args="", verbose=False, echo_first=""):
+        """The last run shows the dialogue for `number` in the sweep that
+        `verbose` chooses, with the echo of what was typed, and its end:
+        see screen_of_run. Its elapsed time is the one the run shows."""
+        dialogue = with_elapsed_as_shown(expected_dialogue(number, verbose), self.run_lines())
+        self.assert_screen_shows(screen_of_run(dialogue, echo_at_prompt, args, echo_first))
+
     # --- the keyboard ---
 
     def keys(self):
@@ -302,6 +310,11 @@ class PageTest(unittest.TestCase):
             document.activeElement.dispatchEvent(
                 new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
             """, data)
+
+    def send_data(self, data):
+        """`data` as the terminal's own input hands it to the page, line
+        ends untouched: xterm.js turns those of a paste into CR."""
+        self.browser.execute_script("window.zorkamTerminal.input(arguments[0]);", data)
 
     def insert_text(self, data):
         """Text as an input method commits it."""
@@ -353,6 +366,20 @@ def text(name, *values):
 def expected_dialogue(number, verbose=False):
     """The program's whole dialogue for NUMBER, in UTF-8, elapsed time 0."""
     return expected_shell("expected_dialogue %d %s" % (number, "verbose" if verbose else ""))
+
+
+# The closing text's last line: once it shows, the run waits for one more line.
+CLOSING_LINE = text("closing_text").splitlines()[-1]
+
+
+def with_elapsed_as_shown(dialogue, lines):
+    """`dialogue`, of the expected texts, whose elapsed time is 0, with the
+    one that `lines` show last instead: a loaded machine may show 1."""
+    before, after = text("elapsed_line", 0).rstrip("\n").split("0")
+    shown = re.findall(re.escape(before) + r"(\d+)" + re.escape(after), "\n".join(lines))
+    if not shown:
+        return dialogue
+    return dialogue.replace(text("elapsed_line", 0), text("elapsed_line", int(shown[-1])))
 
 
 def end_lines(status):

@@ -16,9 +16,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import page_driver
-from page_driver import PageTest, expected_dialogue, screen_of_run, text, wait_until
-
-CLOSING_LINE = text("closing_text").splitlines()[-1]
+from page_driver import CLOSING_LINE, PageTest, text, wait_until
 SCREENSHOT = os.environ.get("ZORKAM_SCREENSHOT", "")
 
 
@@ -146,7 +144,7 @@ class Site(PageTest):
         self.await_text(CLOSING_LINE)
         self.type(Keys.ENTER)
         self.await_end()
-        self.assert_screen_shows(screen_of_run(expected_dialogue(0), "１２\n"))
+        self.assert_run_shows(0, "１２\n")
 
     def test_contrast_of_every_text(self):
         dialogue_for_twelve(self)

@@ -8,9 +8,7 @@ import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import PageTest, expected_dialogue, screen_of_run, text, wait_until
-
-CLOSING_LINE = text("closing_text").splitlines()[-1]
+from page_driver import CLOSING_LINE, PageTest, text, wait_until
 
 # Counts the characters the page hands its terminal from now on.
 COUNT_DRAWN = """
@@ -27,11 +25,6 @@ if (!terminal.countedWrite) {
 """
 
 
-def elapsed_seconds(lines):
-    found = re.findall(re.escape(text("elapsed_line", 0)[:-3]) + r"(\d+)", "\n".join(lines))
-    return int(found[-1])
-
-
 class VerboseRuns(PageTest):
     # Narrow enough that a run of 10^5 dots is more than the terminal keeps.
     window = (640, 800)
@@ -44,10 +37,7 @@ class VerboseRuns(PageTest):
         self.assertIn("exit status 0", self.await_end())
 
     def assert_whole_run_shown(self, number):
-        dialogue = expected_dialogue(number, verbose=True)
-        seconds = elapsed_seconds(self.run_lines() or self.screen())
-        dialogue = dialogue.replace(text("elapsed_line", 0), text("elapsed_line", seconds))
-        self.assert_screen_shows(screen_of_run(dialogue, "%d\n" % number, "-s"))
+        self.assert_run_shows(number, "%d\n" % number, "-s", verbose=True)
 
     def test_every_dot_and_pair_of_twelve(self):
         # 169 dots, and each pair right after the dot of its trial.
