@@ -222,6 +222,13 @@ void console_write_each(const ConsoleText& text, const ValuePair* values, std::s
 
 void console_write_repeated(char c, std::uint64_t count) {
   if (console.write_error != 0) return;
+  // At a terminal, where nothing is held, the binding gets each run whole:
+  // a terminal that keeps only its last lines need not draw all of a long
+  // one, but only if the run reaches it in one piece.
+  if (console.mode.immediate) {
+    write_repeated_now(c, count);
+    return;
+  }
   // A run longer than the room left goes out through the binding's own
   // entry, so that its cost follows the writes, not the count; what is
   // left of it below a buffer's worth is held, and joins the next text.

@@ -83,7 +83,8 @@ struct ValuePair {
 // REQUIRES: no piece of `text` is longer than kTextPadding.
 void console_write_each(const ConsoleText& text, const ValuePair* values, std::size_t count);
 
-// Writes `count` copies of the ASCII character `c`.
+// Writes `count` copies of the ASCII character `c`. At a terminal the run
+// goes to ConsoleIo::write_repeated whole, whatever its length.
 void console_write_repeated(char c, std::uint64_t count);
 
 // True once a write to the output has failed; later output is dropped.

@@ -162,12 +162,14 @@ TEST_F(ConsoleTest, TerminalGetsEveryTextAtOnce) {
   console_write(kSummary, 3);
   console_write_repeated('.', 5);
   console_write(kMatchLine, 2, 6);
+  // A run of any length reaches the terminal in one piece.
+  console_write_repeated('.', kLongRun);
   const std::vector<std::size_t> one_write_per_text = {
       shift_jis_of(kPrompt).size(), expected_shift_jis("summary", {3}).size(), 5,
-      expected_shift_jis("match_line", {2, 6}).size()};
+      expected_shift_jis("match_line", {2, 6}).size(), kLongRun};
   EXPECT_EQ(memory_.write_sizes, one_write_per_text);
   EXPECT_TRUE(console_close());
-  EXPECT_EQ(memory_.write_sizes.size(), 4u);
+  EXPECT_EQ(memory_.write_sizes.size(), 5u);
 }
 
 TEST_F(ConsoleTest, PipeHoldsOutputUntilClose) {
