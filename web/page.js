@@ -183,8 +183,10 @@ function connectButtons() {
 
 async function openTerminal() {
   const container = document.getElementById('terminal');
-  // The cells are measured when the terminal opens: the font must be there.
-  await document.fonts.load(`16px ${kFont}`).catch(() => undefined);
+  // The cells are measured when the terminal opens, and each character's
+  // width when first drawn: the font must be there, its face of × too
+  // (style.css), or × is measured in another font.
+  await document.fonts.load(`16px ${kFont}`, ' ×').catch(() => undefined);
   terminal.open(container);
   fit.fit();
   output.start();

@@ -162,9 +162,11 @@ class ConsoleRules(PageTest):
                     self.assertTrue(any(line.endswith("^C") for line in self.run_lines()))
 
     def test_end_of_input_button_is_ctrl_d(self):
+        # At the prompt, and again in the final wait, which the end of
+        # input ends too (the focus stays on the button).
         self.click("end-input")
         self.await_text(CLOSING_LINE)
-        self.type(Keys.ENTER)
+        self.click("end-input")
         self.await_end()
         self.assert_run_shows(0, "")
 

@@ -1,6 +1,9 @@
 """What the page's tests share: the site served from a local server under a
-folder with a blank in its name, that records every request; headless
-Chromium driven by Selenium; and the page's terminal read from its buffer.
+folder with a blank in its name, that records every request; a headless
+browser of the engine that ZORKAM_ENGINE names (chromium, the default,
+webkit or firefox: tools/web/browsers.py); and the page's terminal read from
+its buffer. Every case is written once, for the three engines; a check that
+only Chromium's DevTools can make is skipped in the others, with the reason.
 
 The site's folder is given by ZORKAM_SITE; the tests run with Debian's own
 /usr/bin/python3, for which python3-selenium is installed.
@@ -8,144 +11,41 @@ The site's folder is given by ZORKAM_SITE; the tests run with Debian's own
 
 import difflib
 import functools
-import http.server
 import os
 import re
 import subprocess
-import threading
+import sys
 import time
 import unittest
-import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-SITE = os.environ.get("ZORKAM_SITE", "")
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-# The site's folder on the server: the page must work under any sub-path.
-PREFIX = "/zorkam site/"
-# Long enough for a loaded machine; a wait ends as soon as its condition holds.
-PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "30"))
+sys.path.insert(0, os.path.join(SOURCE, "tools", "web"))
+
+import browsers  # noqa: E402
+from browsers import HOOK, PATIENCE, SiteServer, start_browser, wait_until  # noqa: E402
+
+SITE = os.environ.get("ZORKAM_SITE", "")
+ENGINE = os.environ.get("ZORKAM_ENGINE", "chromium")
+PREFIX = browsers.PREFIX
 
 
-class SiteServer:
-    """Serves SITE under PREFIX on 127.0.0.1 and acts as the browser's proxy
-    for every other host, answering those with 403. Every request is kept,
-    as (method, URL), so that a test can tell whether the page asked for
-    anything outside its folder."""
-
-    def __init__(self, site):
-        self.requests = []
-        self.held = {}  # file name: an Event that lets its answer go
-        self.refused = set()  # file names answered with 404
-        lock = threading.Lock()
-        server = self
-
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=site, **kwargs)
-
-            def log_message(self, *args):
-                pass
-
-            def end_headers(self):
-                # Every page load fetches every file, as a first visit does.
-                self.send_header("Cache-Control", "no-store")
-                super().end_headers()
-
-            def note(self):
-                with lock:
-                    server.requests.append((self.command, self.path))
-
-            def do_CONNECT(self):
-                self.note()
-                self.send_error(403)
-
-            def do_GET(self):
-                self.note()
-                path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
-                if not (self.path.startswith("/") and path.startswith(PREFIX)):
-                    return self.send_error(404 if self.path.startswith("/") else 403)
-                name = path[len(PREFIX):]
-                if name in server.refused:
-                    return self.send_error(404)
-                if name in server.held:
-                    server.held[name].wait(PATIENCE)
-                self.path = "/" + urllib.parse.quote(name)
-                return super().do_GET()
-
-        class Server(http.server.ThreadingHTTPServer):
-            daemon_threads = True
-
-            def handle_error(self, request, client_address):
-                pass  # a browser that goes away mid-answer
-
-        self.httpd = Server(("127.0.0.1", 0), Handler)
-        self.port = self.httpd.server_port
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    def hold(self, name):
-        """Holds back the answers for the site's file `name` until the
-        returned Event is set."""
-        self.held[name] = threading.Event()
-        return self.held[name]
-
-    def url(self, path="index.html"):
-        return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
-
-    def outside_requests_to_itself(self):
-        """The requests this server had as a web server (not as a proxy)
-        for anything but a file in the site's folder."""
-        inside = urllib.parse.quote(PREFIX)
-        return [r for r in self.requests if r[1].startswith("/") and not r[1].startswith(inside)]
-
-    def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-def start_browser(proxy_port, width=1000, height=800, extra=()):
-    options = webdriver.ChromeOptions()
-    for argument in (
-        "--headless=new",
-        "--no-sandbox",
-        "--disable-dev-shm-usage",
-        "--window-size=%d,%d" % (width, height),
-        # Every host but the loopback goes to the recording proxy.
-        "--proxy-server=http://127.0.0.1:%d" % proxy_port,
-        # Chromium's own traffic, which no page asks for.
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-default-apps",
-        "--no-first-run",
-        "--no-default-browser-check",
-        "--disable-features=OptimizationHints,MediaRouter,Translate",
-    ) + tuple(extra):
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-def wait_until(condition, what, patience=PATIENCE):
-    """The first true value of condition(), polled; fails after `patience`."""
-    deadline = time.monotonic() + patience
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("waited %.0f s for %s" % (patience, what))
-        time.sleep(0.05)
+def chromium_only(what):
+    """Skips a test or a class outside Chromium: `what` is what only its
+    DevTools can do."""
+    return unittest.skipUnless(ENGINE == "chromium", "DevTools only, which Chromium alone has: "
+                               + what)
 
 
 # The terminal's lines as text, a wrapped line joined to the one it
-# continues; cells never written are blanks, trailing blanks dropped.
-SCREEN_LINES = """
-const buffer = window.zorkamTerminal.buffer.active;
+# continues; cells never written are blanks, trailing blanks dropped. None
+# before the page has made its terminal: WebKit's driver may hand over a page
+# before its modules have run.
+SCREEN_LINES = HOOK + """
+if (!zorkamPage().terminal) return [];
+const buffer = zorkamPage().terminal.buffer.active;
 const lines = [];
 for (let i = 0; i < buffer.length; ++i) {
   const line = buffer.getLine(i);
@@ -160,7 +60,7 @@ return lines;
 # Every cell of the kept lines up to the cursor's, as chars/width, apart by
 # U+001F, after the line's wrapped flag (+ or |), and the cursor's column:
 # what two screens must share to be the same.
-CELLS_OF = """
+CELLS_OF = HOOK + """
 function cellsOf(terminal) {
   const buffer = terminal.buffer.active;
   const last = buffer.baseY + buffer.cursorY;
@@ -183,11 +83,11 @@ function cellsOf(terminal) {
 # rows as the other holds.
 REFERENCE_SCREEN = CELLS_OF + """
 const [text, done] = arguments;
-const page = window.zorkamTerminal;
+const page = zorkamPage().terminal;
 const reference = new page.constructor({
   cols: page.cols, rows: page.rows, scrollback: page.options.scrollback, convertEol: true,
 });
-window.zorkamOutput.whenShown().then(() => {
+zorkamPage().output.whenShown().then(() => {
   reference.write(text, () => {
     const shown = cellsOf(page);
     const expected = cellsOf(reference);
@@ -196,6 +96,23 @@ window.zorkamOutput.whenShown().then(() => {
     done({shown, expected});
   });
 });
+"""
+
+
+# The lines of the run started since the marker, from its command line to
+# the cursor's: the first line from the marker's on, above the cursor's, that
+# starts with the command; none before that.
+NEW_RUN_LINES = HOOK + """
+const buffer = zorkamPage().terminal.buffer.active, marker = window.zorkamTestStart;
+const cursor = buffer.baseY + buffer.cursorY;
+const text = (i) => buffer.getLine(i).translateToString(true);
+for (let i = Math.max(0, marker.line); i < cursor; ++i) {
+  if (!text(i).startsWith('$ zorkam')) continue;
+  const lines = [];
+  for (let j = i; j <= cursor; ++j) lines.push(text(j));
+  return lines;
+}
+return [];
 """
 
 
@@ -218,7 +135,8 @@ class PageTest(unittest.TestCase):
         if not SITE:
             raise unittest.SkipTest("ZORKAM_SITE names no site")
         cls.server = SiteServer(SITE)
-        cls.browser = start_browser(cls.server.port, *cls.window, extra=cls.browser_arguments)
+        cls.browser = start_browser(ENGINE, cls.server.port, *cls.window,
+                                    extra=cls.browser_arguments)
         cls.browser.set_script_timeout(PATIENCE)
 
     @classmethod
@@ -250,7 +168,7 @@ class PageTest(unittest.TestCase):
     def await_shown(self):
         """Everything written so far is on the screen."""
         self.browser.execute_async_script(
-            "window.zorkamOutput.whenShown().then(arguments[0]);")
+            HOOK + "zorkamPage().output.whenShown().then(arguments[0]);")
 
     def runs(self):
         """The screen's runs, each from its command line on; between runs
@@ -290,7 +208,8 @@ class PageTest(unittest.TestCase):
     # --- the keyboard ---
 
     def keys(self):
-        return ActionChains(self.browser)
+        """A chain of key presses, with Selenium's ActionChains methods."""
+        return self.browser.key_chain()
 
     def type(self, keys):
         self.keys().send_keys(keys).perform()
@@ -302,22 +221,27 @@ class PageTest(unittest.TestCase):
         self.keys().key_down(Keys.CONTROL).send_keys(letter).key_up(Keys.CONTROL).perform()
 
     def paste(self, data):
-        """A paste into the terminal, as the browser hands it over."""
+        """A paste into the terminal, as the browser hands it over. Firefox
+        takes the text of a paste event made by a script from dataType and
+        data (its own members), the other engines from clipboardData."""
         self.browser.execute_script(
             """
             const data = new DataTransfer();
             data.setData('text/plain', arguments[0]);
-            document.activeElement.dispatchEvent(
-                new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+            document.activeElement.dispatchEvent(new ClipboardEvent('paste', {
+                clipboardData: data, dataType: 'text/plain', data: arguments[0],
+                bubbles: true, cancelable: true}));
             """, data)
 
     def send_data(self, data):
         """`data` as the terminal's own input hands it to the page, line
         ends untouched: xterm.js turns those of a paste into CR."""
-        self.browser.execute_script("window.zorkamTerminal.input(arguments[0]);", data)
+        self.browser.execute_script(HOOK + "zorkamPage().terminal.input(arguments[0]);", data)
 
     def insert_text(self, data):
-        """Text as an input method commits it."""
+        """Text as an input method commits it (Chromium only)."""
+        if ENGINE != "chromium":
+            self.skipTest("DevTools only, which Chromium alone has: Input.insertText")
         self.browser.execute_cdp_cmd("Input.insertText", {"text": data})
 
     def click(self, button_id):
@@ -340,14 +264,18 @@ class PageTest(unittest.TestCase):
     def start(self, args=""):
         """A new run of `zorkam ARGS`, its prompt shown: from its button for
         "" and "-s", else typed on the command line."""
-        runs = len(self.runs())
+        # The new run's command line is at the cursor's line or below it,
+        # however much of the terminal's scrollback a long run before it
+        # filled.
+        self.browser.execute_script(
+            HOOK + "window.zorkamTestStart = zorkamPage().terminal.registerMarker(0);")
         if args in ("", "-s"):
             self.click("run-verbose" if args == "-s" else "run-plain")
         else:
             self.control("u")
             self.type_line("zorkam " + args)
-        wait_until(lambda: len(self.runs()) > runs, "the new run")
-        self.await_text(text("prompt"))
+        wait_until(lambda: text("prompt") in "\n".join(self.browser.execute_script(NEW_RUN_LINES)),
+                   "the new run's prompt")
 
 
 def expected_shell(command):

@@ -1,22 +1,27 @@
 """The site as a visitor meets it: it asks for nothing outside its folder,
 its policy blocks nothing it needs, it explains itself when opened as a
-file; the dialogue for 12 with its full-width characters in two cells each
-(saved as a screenshot); and for every person: the keyboard's way out of
-the terminal, a phone's width and rotation, 200% zoom, an input method, the
-contrast of every text and the dialogue in the screen-reader tree."""
+file; the dialogue for 12 with its full-width characters in two cells each,
+drawn so from the page's own fonts (saved as a screenshot); and for every
+person: the keyboard's way out of the terminal, a phone's width and
+rotation, 200% zoom, an input method, the contrast of every text and the
+dialogue in the screen-reader tree."""
 
+import io
 import json
 import os
 import tempfile
-import time
 import unicodedata
 import unittest
 
+from PIL import Image
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import page_driver
-from page_driver import CLOSING_LINE, PageTest, text, wait_until
+from page_driver import CLOSING_LINE, ENGINE, HOOK, PageTest, chromium_only, text, wait_until
+
+# Where the dialogue's screenshot goes: ZORKAM_SCREENSHOT with the engine's
+# name before its extension.
 SCREENSHOT = os.environ.get("ZORKAM_SCREENSHOT", "")
 
 
@@ -28,9 +33,10 @@ def dialogue_for_twelve(test):
 
 
 class Requests(PageTest):
-    """Every request the page and its worker make, read from the browser's
-    network log, which Chromium writes as it exits; Chromium's own requests,
-    which no page started, name no initiator."""
+    """Every request the page and its worker make. In Chromium, from its
+    network log, which it writes as it exits, and which holds the requests
+    to other hosts too (Chromium's own, which no page started, name no
+    initiator); in every engine, from the server's own record."""
 
     log_folder = tempfile.TemporaryDirectory()
     log = os.path.join(log_folder.name, "network.json")
@@ -40,14 +46,18 @@ class Requests(PageTest):
         dialogue_for_twelve(self)
         self.start("-s")
         dialogue_for_twelve(self)
+        self.assertIn("zorkam.wasm", self.server.files_requested(),
+                      "the worker's requests reach the server")
+        # The icon is the browser's request, not the page's: the server saw it.
+        self.assertEqual([], self.server.outside_requests_to_itself())
+        if ENGINE != "chromium":
+            return  # the other engines' drivers have no network log
         self.browser.quit()  # writes the log; quitting again does nothing
         started = requests_started_by(self.log, "http://127.0.0.1:%d" % self.server.port)
         self.assertIn(self.server.url("zorkam.wasm"), started,
                       "the worker's requests are in the log")
         folder = self.server.url("")
         self.assertEqual([], [url for url in started if not url.startswith(folder)])
-        # The icon is the browser's request, not the page's: the server saw it.
-        self.assertEqual([], self.server.outside_requests_to_itself())
 
 
 def requests_started_by(log_path, origin):
@@ -58,13 +68,22 @@ def requests_started_by(log_path, origin):
             if event["type"] == start_job and event.get("params", {}).get("initiator") == origin]
 
 
+# Kept from the page's first script on (the server's preload): what its
+# policy blocked and what the page threw.
+WATCH_THE_PAGE = """
+window.pageFaults = [];
+document.addEventListener('securitypolicyviolation',
+    (e) => window.pageFaults.push('blocked: ' + e.effectiveDirective + ' ' + e.blockedURI));
+window.addEventListener('error', (e) => window.pageFaults.push('error: ' + e.message));
+window.addEventListener('unhandledrejection',
+    (e) => window.pageFaults.push('unhandled rejection: ' + e.reason));
+"""
+
+
 class Site(PageTest):
-    def test_policy_blocks_nothing_the_page_uses(self):
-        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
-            window.policyViolations = [];
-            document.addEventListener('securitypolicyviolation',
-                (e) => window.policyViolations.push(e.effectiveDirective + ' ' + e.blockedURI));
-        """})
+    def test_policy_blocks_nothing_the_page_uses_and_it_throws_nothing(self):
+        self.server.preload = WATCH_THE_PAGE
+        self.addCleanup(setattr, self.server, "preload", "")
         self.open_page()
         dialogue_for_twelve(self)
         # A long run, drawn with the screen-reader mode off and on again,
@@ -76,11 +95,18 @@ class Site(PageTest):
         self.browser.set_window_size(700, 600)
         self.type(Keys.ENTER)
         self.await_end()
-        self.assertEqual([], self.browser.execute_script("return window.policyViolations;"))
+        self.assertEqual([], self.browser.execute_script("return window.pageFaults;"))
 
-    def test_opened_as_a_file_the_page_says_why_it_cannot_run(self):
+    def test_opened_as_a_file_the_page_runs_or_says_why_it_cannot(self):
+        # Chromium and WebKit load no module script from a file; Firefox
+        # loads the page's modules and its worker from the page's folder,
+        # and the page runs.
         self.browser.get("file://" + os.path.join(os.path.abspath(page_driver.SITE), "index.html"))
         message = self.browser.find_element(By.ID, "load-failure")
+        if ENGINE == "firefox":
+            self.await_text(text("prompt"))
+            self.assertFalse(message.is_displayed())
+            return
         wait_until(message.is_displayed, "the message")
         self.assertIn("web server", message.text)
 
@@ -99,10 +125,8 @@ class Site(PageTest):
 
     def test_dialogue_for_twelve_with_full_width_characters_in_two_cells(self):
         dialogue_for_twelve(self)
-        if SCREENSHOT:
-            self.browser.save_screenshot(SCREENSHOT)
         cells = self.browser.execute_script(page_driver.CELLS_OF + """
-            return cellsOf(window.zorkamTerminal).rows;""")
+            return cellsOf(zorkamPage().terminal).rows;""")
         checked = set()
         for row in cells:
             row_cells = row[1:].split("\x1f")
@@ -119,6 +143,63 @@ class Site(PageTest):
         # takes one cell, as at Linux terminals.
         self.assertTrue({"ゾ", "：", "１", "＝", "×"} <= checked)
 
+    def test_each_character_is_drawn_in_its_cells_from_the_pages_fonts(self):
+        # From the screenshot: a blank cell is drawn as the background only,
+        # so that no character is drawn wider than its cells (× drawn wide
+        # covers the blank after it); × and each full-width character are
+        # drawn within their cells. The page's fonts are what the engine
+        # drew from: the face of × loads only when an engine takes × from it.
+        dialogue_for_twelve(self)
+        wait_until(lambda: "該当：3 × 4" in self.browser.execute_script(
+            "return document.querySelector('.xterm-rows').textContent;"), "the rows drawn")
+        self.browser.execute_async_script(
+            "document.fonts.ready.then(() => requestAnimationFrame(() => "
+            "requestAnimationFrame(arguments[0])));")
+        faces = self.browser.execute_script(
+            "return [...document.fonts].filter((f) => f.family.includes('Zorkam Gothic'))"
+            ".map((f) => [f.unicodeRange, f.status]);")
+        self.assertEqual(2, len(faces), faces)
+        self.assertTrue(all(status == "loaded" for _, status in faces), faces)
+        screen = self.browser.execute_script(DRAWN_CELLS)
+        self.assertTrue(screen["font"].startswith('"Zorkam Gothic"'), screen["font"])
+        png = self.browser.get_screenshot_as_png()
+        if SCREENSHOT:
+            with open(engine_named(SCREENSHOT), "wb") as f:
+                f.write(png)
+        image = Image.open(io.BytesIO(png)).convert("RGB")
+        scale = image.width / screen["viewportWidth"]
+        background = tuple(screen["background"])
+
+        def inked(column, row, cells=1):
+            """Whether the cells from `column` on are drawn other than the
+            background, a pixel in from each edge."""
+            top, height = screen["rows"][row]["top"], screen["rows"][row]["height"]
+            left = screen["left"] + column * screen["cellWidth"]
+            box = [round(v * scale) for v in (left + 1, top + 1,
+                                              left + cells * screen["cellWidth"] - 1,
+                                              top + height - 1)]
+            return any(max(abs(a - b) for a, b in zip(pixel, background)) > 24
+                       for pixel in image.crop(box).getdata())
+
+        blank, signs, wide = [], 0, 0
+        for y, row in enumerate(screen["rows"]):
+            for x, (chars, width) in enumerate(row["cells"]):
+                if (x, y) == tuple(screen["cursor"]):
+                    continue  # the cursor is drawn on its cell
+                if width == 0:
+                    continue  # the right half of a full-width character
+                if not chars.strip():
+                    if inked(x, y):
+                        blank.append("row %d, column %d, after %r" % (
+                            y, x, "".join(c for c, _ in row["cells"][:x]).rstrip()))
+                    continue
+                self.assertTrue(inked(x, y, width), "%r in row %d, column %d" % (chars, y, x))
+                signs += chars == "×"
+                wide += width == 2
+        self.assertEqual([], blank, "blank cells drawn on")
+        self.assertEqual(2, signs, "the ×s of the dialogue")
+        self.assertGreater(wide, 20, "full-width characters among those drawn")
+
     def test_keyboard_leaves_the_terminal_with_escape_and_comes_back(self):
         active = lambda: self.browser.switch_to.active_element  # noqa: E731
         self.assertIn("xterm-helper-textarea", active().get_attribute("class"))
@@ -133,6 +214,7 @@ class Site(PageTest):
         self.type_line("12")
         self.await_text(CLOSING_LINE)
 
+    @chromium_only("an input method's composition (Input.imeSetComposition)")
     def test_input_method_composes_full_width_digits(self):
         # Chromium's emulation of an input method: the text is composed,
         # then committed, as a Japanese one does with 12 in full-width mode.
@@ -168,8 +250,14 @@ class Site(PageTest):
             names = [node.get("name", {}).get("value", "") for node in tree["nodes"]]
             return all(any(line in name for name in names) for line in lines)
 
-        # The tree follows the screen when the terminal draws it.
-        wait_until(tree_holds_lines, "the dialogue in the screen-reader tree")
+        # The tree follows the screen when the terminal draws it. Only
+        # Chromium's DevTools show the tree (Accessibility.getFullAXTree);
+        # every engine shows what is announced.
+        if ENGINE == "chromium":
+            wait_until(tree_holds_lines, "the dialogue in the screen-reader tree")
+        else:
+            wait_until(lambda: "該当：3 × 4" in "".join(
+                self.browser.execute_script("return window.announced;")), "the announcement")
         announced = "".join(self.browser.execute_script("return window.announced;"))
         self.assertIn("該当：3 × 4", announced)
 
@@ -197,6 +285,40 @@ class Site(PageTest):
             self.browser.execute_script("return window.announced;")), "the prime line announced")
         longest = self.browser.execute_script("return window.longestAnnounced;")
         self.assertLess(longest, 20000, "the dots were announced")
+
+
+def engine_named(path):
+    root, extension = os.path.splitext(path)
+    return "%s-%s%s" % (root, ENGINE, extension)
+
+
+# The terminal's rows on the screen: where each is, its cells (characters
+# and width), where the cursor is, and the colours and font they are drawn
+# with; in CSS pixels of the viewport.
+DRAWN_CELLS = HOOK + """
+const terminal = zorkamPage().terminal, buffer = terminal.buffer.active;
+const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+const rowElements = document.querySelector('.xterm-rows').children;
+const rows = [];
+for (let y = 0; y < terminal.rows; ++y) {
+  const line = buffer.getLine(buffer.viewportY + y);
+  const box = rowElements[y].getBoundingClientRect();
+  const cells = [];
+  for (let x = 0; x < terminal.cols; ++x) {
+    const cell = line.getCell(x);
+    cells.push([cell.getChars(), cell.getWidth()]);
+  }
+  rows.push({top: box.top, height: box.height, cells});
+}
+const hex = terminal.options.theme.background;
+return {
+  rows, left: screen.left, cellWidth: screen.width / terminal.cols,
+  cursor: [buffer.cursorX, buffer.baseY + buffer.cursorY - buffer.viewportY],
+  background: [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)),
+  font: getComputedStyle(rowElements[0]).fontFamily,
+  viewportWidth: window.innerWidth,
+};
+"""
 
 
 # The lowest contrast of each text against the background it is drawn on:
@@ -231,6 +353,7 @@ return results;
 """
 
 
+@chromium_only("device metrics and touch (Emulation.setDeviceMetricsOverride)")
 class Phone(PageTest):
     """A phone in Chromium's emulation: 320 px wide, touch, rotated."""
 
@@ -250,7 +373,7 @@ class Phone(PageTest):
                    terminal.getBoundingClientRect().right <= root.clientWidth;""")
 
     def columns(self):
-        return self.browser.execute_script("return window.zorkamTerminal.cols;")
+        return self.browser.execute_script(HOOK + "return zorkamPage().terminal.cols;")
 
     def test_nothing_is_cut_off_at_320_px_and_the_terminal_reflows_on_rotation(self):
         dialogue_for_twelve(self)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The page's figures, in headless Chromium, with the native program's
-beside them where they share a measure:
+"""The page's figures, in each engine's headless browser (Chromium, WebKit,
+Firefox: tools/web/browsers.py), with the native program's beside them
+where they share a measure:
 
   - the time from navigation to the prompt drawn on the screen, for a first
     visit (the server lets nothing be cached), and the size of every file
@@ -13,9 +14,10 @@ beside them where they share a measure:
     longer than the terminal keeps): from the key's event to its echo in
     the terminal, and to the next frame drawn.
 
-Usage: tools/bench/page.py SITE NATIVE_ZORKAM [pairs]   (default 9; run it
-pinned, as tools/bench/page.sh does). Debian's /usr/bin/python3, for
-python3-selenium.
+Usage: tools/bench/page.py SITE NATIVE_ZORKAM [pairs [ENGINE...]]   (default
+9 pairs, every engine; run it pinned, as tools/bench/page.sh does, which
+names Firefox's driver in ZORKAM_FIREFOX_DRIVER). Debian's /usr/bin/python3,
+for python3-selenium.
 """
 
 import gzip
@@ -25,54 +27,59 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/web"))
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE, "tools", "web"))
 
-import page_driver  # noqa: E402
-from page_driver import SiteServer, start_browser, text, wait_until  # noqa: E402
+from browsers import ENGINES, HOOK, PRELOAD, SiteServer, start_browser, wait_until  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+
+def text(name):
+    """The program's text NAME, as the tests expect it (tests/expected_texts.txt)."""
+    script = '. "%s/tests/expected_texts.sh"; text %s' % (SOURCE, name)
+    return subprocess.run(["bash", "-c", script], check=True, capture_output=True).stdout.decode()
+
 
 CLOSING_LINE = text("closing_text").splitlines()[-1]
 
 # Times on the page's own clock (ms since navigation): when the prompt and
 # the closing text were first parsed into the terminal and first drawn,
 # when Enter was pressed, and for each key answered, its event, its echo
-# and the frame after it. Installed before the page's scripts run.
-MARKS = r"""
+# and the frame after it. The server's preload, the page's first script:
+# the page's own have run when its document is parsed.
+MARKS = HOOK + r"""
 window.marks = {answers: []};
-const drawnAfter = (name) => {
-  const once = window.zorkamTerminal.onRender(() => { once.dispose(); window.marks[name] = performance.now(); });
-};
 const lastLineHas = (terminal, wanted) => {
   const b = terminal.buffer.active;
   return b.getLine(b.baseY + b.cursorY).translateToString(true).includes(wanted);
 };
-let terminal;
-Object.defineProperty(window, 'zorkamTerminal', {
-  get() { return terminal; },
-  set(value) {
-    terminal = value;
-    terminal.onWriteParsed(() => {
-      for (const [name, wanted] of [['prompt', PROMPT], ['closing', CLOSING]]) {
-        if (window.marks[name + 'Parsed'] === undefined && lastLineHas(terminal, wanted)) {
-          window.marks[name + 'Parsed'] = performance.now();
-          drawnAfter(name + 'Drawn');
-        }
+document.addEventListener('DOMContentLoaded', () => {
+  const {terminal, output} = zorkamPage();
+  const drawnAfter = (name) => {
+    const once = terminal.onRender(() => { once.dispose(); window.marks[name] = performance.now(); });
+  };
+  terminal.onWriteParsed(() => {
+    for (const [name, wanted] of [['prompt', PROMPT], ['closing', CLOSING]]) {
+      if (window.marks[name + 'Parsed'] === undefined && lastLineHas(terminal, wanted)) {
+        window.marks[name + 'Parsed'] = performance.now();
+        drawnAfter(name + 'Drawn');
       }
-    });
-  },
+    }
+  });
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') window.marks.enter = event.timeStamp;
+    if (event.key !== '7') return;
+    const answer = {key: event.timeStamp};
+    window.marks.answers.push(answer);
+    // After the terminal's own handler has echoed the key: a step that runs
+    // once everything before it, the echo included, is in the terminal.
+    setTimeout(() => output.writeFromScreen(() => {
+      answer.echo = performance.now();
+      const once = terminal.onRender(() => { once.dispose(); answer.drawn = performance.now(); });
+      return '';
+    }));
+  }, true);
 });
-document.addEventListener('keydown', (event) => {
-  if (event.key === 'Enter') window.marks.enter = event.timeStamp;
-  if (event.key !== '7') return;
-  const answer = {key: event.timeStamp};
-  window.marks.answers.push(answer);
-  // After the terminal's own handler has echoed the key: a step that runs
-  // once everything before it, the echo included, is in the terminal.
-  setTimeout(() => window.zorkamOutput.writeFromScreen(() => {
-    answer.echo = performance.now();
-    const once = window.zorkamTerminal.onRender(() => { once.dispose(); answer.drawn = performance.now(); });
-    return '';
-  }));
-}, true);
 """
 
 
@@ -105,10 +112,10 @@ def verbose_run(browser, number):
     """ms from the Enter of `number` to the closing text drawn."""
     reset_marks(browser)
     start_verbose(browser)
-    page_driver.ActionChains(browser).send_keys(str(number) + page_driver.Keys.ENTER).perform()
+    browser.key_chain().send_keys(str(number) + Keys.ENTER).perform()
     wait_until(lambda: marks_have(browser, "closingDrawn"), "the closing text drawn", 120)
     m = marks(browser)
-    page_driver.ActionChains(browser).send_keys(page_driver.Keys.ENTER).perform()
+    browser.key_chain().send_keys(Keys.ENTER).perform()
     return m["closingDrawn"] - m["enter"]
 
 
@@ -123,20 +130,18 @@ def native_run(program, number):
 def answers_during_long_run(browser, keys=20):
     reset_marks(browser)
     start_verbose(browser)
-    page_driver.ActionChains(browser).send_keys("735134400" + page_driver.Keys.ENTER).perform()
+    browser.key_chain().send_keys("735134400" + Keys.ENTER).perform()
     wait_until(lambda: browser.execute_script(
-        "const b = window.zorkamTerminal.buffer.active;"
+        HOOK + "const b = zorkamPage().terminal.buffer.active;"
         "return /^[.]+$/.test(b.getLine(b.baseY + b.cursorY).translateToString(true));"),
         "the dots under way")
     for _ in range(keys):
-        browser.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": "7", "text": "7"})
-        browser.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": "7"})
+        browser.key_chain().send_keys("7").perform()
         time.sleep(0.15)
     wait_until(lambda: all("drawn" in a for a in marks(browser)["answers"]), "every answer")
-    still_running = CLOSING_LINE not in "\n".join(browser.execute_script(page_driver.SCREEN_LINES))
+    still_running = not marks_have(browser, "closingParsed")
     answers = marks(browser)["answers"]
-    page_driver.ActionChains(browser).key_down(page_driver.Keys.CONTROL).send_keys("c").key_up(
-        page_driver.Keys.CONTROL).perform()
+    browser.key_chain().key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
     return ([a["echo"] - a["key"] for a in answers], [a["drawn"] - a["key"] for a in answers],
             still_running)
 
@@ -160,19 +165,26 @@ def print_sizes(site, requested):
         "all", total, total_gzip, total_gzip / 1000))
 
 
-def main(site, native, pairs):
+def main(site, native, pairs, engines):
     server = SiteServer(site)
-    browser = start_browser(server.port)
-    browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-        "source": MARKS.replace("PROMPT", repr(text("prompt"))).replace(
-            "CLOSING", repr(CLOSING_LINE))})
+    server.preload = MARKS.replace("PROMPT", repr(text("prompt"))).replace(
+        "CLOSING", repr(CLOSING_LINE))
     try:
+        for engine in engines:
+            measure(engine, server, site, native, pairs)
+    finally:
+        server.close()
+
+
+def measure(engine, server, site, native, pairs):
+    browser = start_browser(engine, server.port)
+    browser.set_script_timeout(120)
+    print("== %s" % engine)
+    try:
+        server.requests.clear()
         loads = [open_page(browser, server) for _ in range(pairs)]
-        prefix = page_driver.urllib.parse.quote(page_driver.PREFIX)
-        requested = sorted({page_driver.urllib.parse.unquote(path[len(prefix):])
-                            for _, path in server.requests if path.startswith(prefix)})
         print("Navigation to the prompt drawn: %s; target at most 500 ms" % summary(loads))
-        print_sizes(site, requested)
+        print_sizes(site, [name for name in server.files_requested() if name != PRELOAD])
         print()
         page, native_times = [], []
         for i in range(pairs):
@@ -195,12 +207,13 @@ def main(site, native, pairs):
             "yes" if still_running else "no"))
         print("  key to its echo in the terminal: %s" % summary(echo))
         print("  key to the next frame drawn:     %s; target at most 100 ms" % summary(drawn))
+        print()
     finally:
         browser.quit()
-        server.close()
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
-        sys.exit("usage: page.py SITE NATIVE_ZORKAM [pairs]")
-    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 9)
+        sys.exit("usage: page.py SITE NATIVE_ZORKAM [pairs [ENGINE...]]")
+    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 9,
+         sys.argv[4:] or ENGINES)

@@ -1,0 +1,476 @@
+"""The page in a browser, for its tests (tests/web/) and its figures
+(tools/bench/page.py): the site served from a local server that records
+every request, and a headless browser of one of the three engines that
+visitors use, each from Debian's own packages:
+
+  chromium  Chromium through chromedriver, driven by Selenium;
+  webkit    WebKitGTK's MiniBrowser through WebKitWebDriver, driven by
+            Selenium; it has no headless mode, and draws on an X server of
+            its own (Xvfb);
+  firefox   Firefox ESR over WebDriver BiDi, through the small Node driver
+            tools/web/firefox/firefox_driver.mjs (Debian has no
+            geckodriver, and its Selenium no BiDi client), behind an object
+            with the few methods of Selenium's driver that the tests use.
+
+Every browser has `engine`, its name, and `key_chain()`, a chain of key
+presses with Selenium's ActionChains methods (key_down, key_up, send_keys,
+perform) and its keys (selenium.webdriver.common.keys.Keys).
+
+Run with Debian's own /usr/bin/python3, for which python3-selenium is
+installed.
+"""
+
+import base64
+import http.server
+import json
+import os
+import subprocess
+import threading
+import time
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.remote.remote_connection import RemoteConnection
+
+ENGINES = ("chromium", "webkit", "firefox")
+# The site's folder on the server: the page must work under any sub-path.
+PREFIX = "/zorkam site/"
+# Long enough for a loaded machine; a wait ends as soon as its condition holds.
+PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "30"))
+# The Node driver of Firefox, where the build installed it with its
+# dependency (tests/web/CMakeLists.txt).
+FIREFOX_DRIVER = os.environ.get("ZORKAM_FIREFOX_DRIVER", "")
+
+# The page's hook for tests and figures: its terminal, whose buffer holds
+# the screen, and its output, which tells when all it was given is shown.
+# Every script here and in the tests reaches them through zorkamPage().
+HOOK = ("function zorkamPage() { "
+        "return {terminal: window.zorkamTerminal, output: window.zorkamOutput}; }\n")
+
+# The name of the script that the server adds to the page when asked to:
+# its first script, run before the page's own.
+PRELOAD = "zorkam-test-preload.js"
+
+
+def wait_until(condition, what, patience=PATIENCE):
+    """The first true value of condition(), polled; fails after `patience`."""
+    deadline = time.monotonic() + patience
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("waited %.0f s for %s" % (patience, what))
+        time.sleep(0.05)
+
+
+class SiteServer:
+    """Serves a site under PREFIX on 127.0.0.1 and acts as the browser's
+    proxy for every other host, answering those with 403. Every request is
+    kept, as (method, URL), so that one can tell whether the page asked for
+    anything outside its folder.
+
+    `preload` (JavaScript, empty for none) is served as PRELOAD and named in
+    index.html as its first script, right after its policy: the one way to
+    run a script before the page's own that every engine's driver has."""
+
+    def __init__(self, site):
+        self.requests = []
+        self.held = {}  # file name: an Event that lets its answer go
+        self.refused = set()  # file names answered with 404
+        self.preload = ""
+        lock = threading.Lock()
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=site, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+            def end_headers(self):
+                # Every page load fetches every file, as a first visit does.
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
+
+            def note(self):
+                with lock:
+                    server.requests.append((self.command, self.path))
+
+            def do_CONNECT(self):
+                self.note()
+                self.send_error(403)
+
+            def send_bytes(self, data, content_type):
+                self.send_response(200)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            def do_GET(self):
+                self.note()
+                path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
+                if not (self.path.startswith("/") and path.startswith(PREFIX)):
+                    return self.send_error(404 if self.path.startswith("/") else 403)
+                name = path[len(PREFIX):]
+                if name in server.refused:
+                    return self.send_error(404)
+                if name in server.held:
+                    server.held[name].wait(PATIENCE)
+                if server.preload and name == PRELOAD:
+                    return self.send_bytes(server.preload.encode(), "text/javascript")
+                if server.preload and name in ("", "index.html"):
+                    with open(os.path.join(site, "index.html"), "rb") as f:
+                        return self.send_bytes(with_preload(f.read()), "text/html")
+                self.path = "/" + urllib.parse.quote(name)
+                return super().do_GET()
+
+        class Server(http.server.ThreadingHTTPServer):
+            daemon_threads = True
+
+            def handle_error(self, request, client_address):
+                pass  # a browser that goes away mid-answer
+
+        self.httpd = Server(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_port
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def hold(self, name):
+        """Holds back the answers for the site's file `name` until the
+        returned Event is set."""
+        self.held[name] = threading.Event()
+        return self.held[name]
+
+    def url(self, path="index.html"):
+        return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
+
+    def requests_to_itself(self):
+        """The requests this server had as a web server, not as a proxy."""
+        return [r for r in self.requests if r[1].startswith("/")]
+
+    def outside_requests_to_itself(self):
+        """The requests this server had as a web server for anything but a
+        file in the site's folder."""
+        inside = urllib.parse.quote(PREFIX)
+        return [r for r in self.requests_to_itself() if not r[1].startswith(inside)]
+
+    def files_requested(self):
+        """The names of the site's files asked for, sorted, once each."""
+        inside = urllib.parse.quote(PREFIX)
+        return sorted({urllib.parse.unquote(path[len(inside):])
+                       for _, path in self.requests_to_itself() if path.startswith(inside)})
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def with_preload(page):
+    """index.html with PRELOAD as its first script, after its policy."""
+    script = ('<script src="%s"></script>\n' % PRELOAD).encode()
+    policy = page.find(b'http-equiv="Content-Security-Policy"')
+    at = page.index(b">", policy) + 1 if policy >= 0 else page.index(b"<head>") + len(b"<head>")
+    if page[at:at + 1] == b"\n":
+        at += 1
+    return page[:at] + script + page[at:]
+
+
+def start_browser(engine, proxy_port, width=1000, height=800, extra=()):
+    """A headless browser of `engine` whose viewport is about width x
+    height, every host but the loopback sent to the proxy on `proxy_port`.
+    `extra` are Chromium's command-line arguments, for it alone."""
+    if engine == "chromium":
+        return start_chromium(proxy_port, width, height, extra)
+    if engine == "webkit":
+        return start_webkit(proxy_port, width, height)
+    if engine == "firefox":
+        return FirefoxBrowser(proxy_port, width, height)
+    raise ValueError("no engine %r: one of %s" % (engine, ", ".join(ENGINES)))
+
+
+class SeleniumKeys:
+    def key_chain(self):
+        return ActionChains(self)
+
+
+class ChromiumBrowser(SeleniumKeys, webdriver.Chrome):
+    engine = "chromium"
+
+
+class WebKitBrowser(SeleniumKeys, webdriver.WebKitGTK):
+    engine = "webkit"
+    display = None  # the X server it draws on, ended with it
+
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            if self.display is not None:
+                self.display.close()
+                self.display = None
+
+
+def start_chromium(proxy_port, width, height, extra):
+    options = webdriver.ChromeOptions()
+    for argument in (
+        "--headless=new",
+        "--no-sandbox",
+        "--disable-dev-shm-usage",
+        "--window-size=%d,%d" % (width, height),
+        # Every host but the loopback goes to the recording proxy.
+        "--proxy-server=http://127.0.0.1:%d" % proxy_port,
+        # Chromium's own traffic, which no page asks for.
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-default-apps",
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-features=OptimizationHints,MediaRouter,Translate",
+    ) + tuple(extra):
+        options.add_argument(argument)
+    return ChromiumBrowser(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+# How long WebKit may take to open a session: without a display it hangs
+# rather than fails, and every command then waits for ever.
+WEBKIT_SESSION_PATIENCE = 60
+
+
+class VirtualDisplay:
+    """An X server of its own (Xvfb), on a display number that it picks
+    itself, so that many may start side by side."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            self.process.wait()
+            raise RuntimeError("Xvfb did not start (status %s)" % self.process.returncode)
+        self.name = ":" + number
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(PATIENCE)
+
+
+def start_webkit(proxy_port, width, height):
+    # WebKitGTK has no headless mode: its browser draws on an X server, and
+    # the driver starts it with this process's environment.
+    display = VirtualDisplay()
+    os.environ["DISPLAY"] = display.name
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
+    # Arguments given replace the driver's own, and without this one the
+    # session never starts.
+    options.add_argument("--automation")
+    # Selenium's legacy empty version fails "to match capabilities".
+    options._caps.pop("version", None)
+    options.set_capability("proxy", {"proxyType": "manual",
+                                     "httpProxy": "127.0.0.1:%d" % proxy_port,
+                                     "sslProxy": "127.0.0.1:%d" % proxy_port,
+                                     "noProxy": ["127.0.0.1"]})
+    # Every command of the session is bounded, its start above all; a
+    # script's own time-out is shorter.
+    RemoteConnection.set_timeout(max(WEBKIT_SESSION_PATIENCE, 2 * PATIENCE))
+    try:
+        browser = WebKitBrowser(executable_path="/usr/bin/WebKitWebDriver", options=options,
+                                service_log_path=os.devnull)
+    except BaseException:
+        display.close()
+        raise
+    browser.display = display
+    browser.set_window_size(width, height)
+    return browser
+
+
+def multiarch():
+    return subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], check=True,
+                          capture_output=True, text=True).stdout.strip()
+
+
+# --- Firefox ----------------------------------------------------------------
+
+
+class FirefoxBrowser:
+    """Firefox through tools/web/firefox/firefox_driver.mjs, with the part
+    of Selenium's driver that the tests use: scripts run as Selenium runs
+    them (the text is a function's body, its arguments `arguments`, an
+    asynchronous one's last argument the function that ends it), elements
+    found by id, tag or CSS selector, the active element, keys, the window's
+    size and screenshots."""
+
+    engine = "firefox"
+
+    def __init__(self, proxy_port, width, height):
+        if not FIREFOX_DRIVER:
+            raise RuntimeError("ZORKAM_FIREFOX_DRIVER names no Firefox driver")
+        self.process = subprocess.Popen(
+            [os.environ.get("ZORKAM_NODE", "node"), FIREFOX_DRIVER, str(width), str(height), str(proxy_port)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, encoding="utf-8")
+        self.next_id = 0
+        first = self.process.stdout.readline()
+        if not first:
+            raise RuntimeError("the Firefox driver ended before Firefox started")
+        self.switch_to = ActiveElement(self)
+
+    def call(self, op, **arguments):
+        self.next_id += 1
+        self.process.stdin.write(json.dumps(dict(arguments, id=self.next_id, op=op)) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise RuntimeError("the Firefox driver ended")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise RuntimeError("Firefox: %s: %s" % (op, answer["error"]))
+        return answer["value"]
+
+    # Selenium's driver, the part used.
+
+    def get(self, url):
+        self.call("goto", url=url)
+
+    def execute_script(self, script, *args):
+        return self.call("evaluate", expression="(function () {\n%s\n}).apply(window, %s)" % (
+            script, json.dumps(list(args))))
+
+    def execute_async_script(self, script, *args):
+        return self.call("evaluate", expression=(
+            "new Promise((resolve) => (function () {\n%s\n}).apply(window, %s.concat([resolve])))"
+            % (script, json.dumps(list(args)))))
+
+    def set_script_timeout(self, seconds):
+        self.call("scriptTimeout", ms=int(seconds * 1000))
+
+    def find_element(self, by, value):
+        return Element(self, locator(by, value) + "[0]")
+
+    def find_elements(self, by, value):
+        return elements_of(self, locator(by, value))
+
+    def set_window_size(self, width, height):
+        self.call("viewport", width=width, height=height)
+
+    def save_screenshot(self, path):
+        self.call("screenshot", path=os.path.abspath(path))
+        return True
+
+    def get_screenshot_as_png(self):
+        return base64.b64decode(self.call("screenshot"))
+
+    def quit(self):
+        if self.process.poll() is None:
+            try:
+                self.call("close")
+            finally:
+                self.process.stdin.close()
+                self.process.wait(PATIENCE)
+
+    def key_chain(self):
+        return FirefoxKeys(self)
+
+    def page_errors(self):
+        """What the page threw or logged as an error since last asked."""
+        return self.call("errors")
+
+
+def locator(by, value, within="document"):
+    """A script's expression for the elements found as Selenium finds them."""
+    if by == "id":
+        return "[%s.querySelector('#' + CSS.escape(%s))].filter(Boolean)" % (
+            within, json.dumps(value))
+    if by == "tag name":
+        return "[...%s.getElementsByTagName(%s)]" % (within, json.dumps(value))
+    if by == "css selector":
+        return "[...%s.querySelectorAll(%s)]" % (within, json.dumps(value))
+    raise ValueError("no way to find elements %r" % by)
+
+
+def elements_of(browser, expression):
+    count = browser.execute_script("return %s.length;" % expression)
+    return [Element(browser, "%s[%d]" % (expression, i)) for i in range(count)]
+
+
+class Element:
+    """An element, found again by its expression whenever it is used."""
+
+    def __init__(self, browser, expression):
+        self.browser = browser
+        self.expression = "(%s)" % expression
+        if not browser.execute_script("return %s !== undefined;" % self.expression):
+            raise LookupError("no element %s" % expression)
+
+    def run(self, body):
+        return self.browser.execute_script("const e = %s;\n%s" % (self.expression, body))
+
+    def click(self):
+        self.browser.call("click", expression=self.expression)
+
+    @property
+    def text(self):
+        return self.run("return e.innerText.trim();")
+
+    @property
+    def rect(self):
+        return self.run("const r = e.getBoundingClientRect();"
+                        "return {x: r.x, y: r.y, width: r.width, height: r.height};")
+
+    def is_displayed(self):
+        return self.run("return e.getClientRects().length > 0 && "
+                        "getComputedStyle(e).visibility !== 'hidden';")
+
+    def get_attribute(self, name):
+        return self.run("const n = %s; return e.hasAttribute(n) ? e.getAttribute(n) : "
+                        "(n in e && e[n] !== null ? String(e[n]) : null);" % json.dumps(name))
+
+    def find_element(self, by, value):
+        return Element(self.browser, locator(by, value, self.expression) + "[0]")
+
+    def find_elements(self, by, value):
+        return elements_of(self.browser, locator(by, value, self.expression))
+
+
+class ActiveElement:
+    def __init__(self, browser):
+        self.browser = browser
+
+    @property
+    def active_element(self):
+        return Element(self.browser, "document.activeElement")
+
+
+class FirefoxKeys:
+    """ActionChains for Firefox. Selenium's keys are WebDriver's own key
+    values, which BiDi takes as they are."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.actions = []
+
+    def key_down(self, key):
+        self.actions.append(["down", key])
+        return self
+
+    def key_up(self, key):
+        self.actions.append(["up", key])
+        return self
+
+    def send_keys(self, *keys):
+        for text in keys:
+            self.actions.extend(["press", key] for key in text)
+        return self
+
+    def perform(self):
+        self.browser.call("keys", actions=self.actions)
+        self.actions = []
