@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Fails on any C++ file that clang-format would change and on any warning
-# of shellcheck in a shell script, those without ".sh" included.
+# Fails on any C++ file that clang-format would change, on any warning
+# of shellcheck in a shell script (those without ".sh" included), of
+# pyflakes in the Python and of ESLint in the JavaScript (eslint.config.cjs). ESLint
+# comes from the npm registry, pinned by tools/lint/package-lock.json, and is
+# installed in build-lint/ once and again only when the lock file changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +15,20 @@ mapfile -t scripts < <(git ls-files '*.sh' .ci/run tools/run_tests tools/bench/r
   debian/tests/installed-program debian/tests/installed-documents debian/tests/manual-pages)
 shellcheck -x -S warning "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts without a warning"
+
+mapfile -t python < <(git ls-files '*.py')
+pyflakes3 "${python[@]}"
+echo "pyflakes: ${#python[@]} Python files without a warning"
+
+npm_folder=build-lint/npm
+lock_hash=$(sha256sum tools/lint/package-lock.json | cut -d' ' -f1)
+if [ "$(cat "$npm_folder/installed-lock.sha256" 2>/dev/null)" != "$lock_hash" ]; then
+  mkdir -p "$npm_folder"
+  cp tools/lint/package.json tools/lint/package-lock.json "$npm_folder/"
+  (cd "$npm_folder" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  echo "$lock_hash" >"$npm_folder/installed-lock.sha256"
+fi
+mapfile -t javascript < <(git ls-files '*.js' '*.mjs' '*.cjs')
+NODE_PATH=$PWD/$npm_folder/node_modules "$npm_folder/node_modules/.bin/eslint" --max-warnings 0 \
+  "${javascript[@]}"
+echo "eslint: ${#javascript[@]} JavaScript files without a warning"

@@ -155,11 +155,6 @@ class Site(PageTest):
         self.browser.execute_async_script(
             "document.fonts.ready.then(() => requestAnimationFrame(() => "
             "requestAnimationFrame(arguments[0])));")
-        faces = self.browser.execute_script(
-            "return [...document.fonts].filter((f) => f.family.includes('Zorkam Gothic'))"
-            ".map((f) => [f.unicodeRange, f.status]);")
-        self.assertEqual(2, len(faces), faces)
-        self.assertTrue(all(status == "loaded" for _, status in faces), faces)
         screen = self.browser.execute_script(DRAWN_CELLS)
         self.assertTrue(screen["font"].startswith('"Zorkam Gothic"'), screen["font"])
         png = self.browser.get_screenshot_as_png()
@@ -199,6 +194,11 @@ class Site(PageTest):
         self.assertEqual([], blank, "blank cells drawn on")
         self.assertEqual(2, signs, "the ×s of the dialogue")
         self.assertGreater(wide, 20, "full-width characters among those drawn")
+        faces = self.browser.execute_script(
+            "return [...document.fonts].filter((f) => f.family.includes('Zorkam Gothic'))"
+            ".map((f) => [f.unicodeRange, f.status]);")
+        self.assertEqual(2, len(faces), faces)
+        self.assertTrue(all(status == "loaded" for _, status in faces), faces)
 
     def test_keyboard_leaves_the_terminal_with_escape_and_comes_back(self):
         active = lambda: self.browser.switch_to.active_element  # noqa: E731
