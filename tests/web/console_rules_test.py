@@ -66,6 +66,7 @@ class ConsoleRules(PageTest):
         loaded = self.server.hold("zorkam.wasm")
         try:
             self.browser.get(self.server.url())
+            self.await_keyboard()
             self.paste("12\n\n")
         finally:
             loaded.set()

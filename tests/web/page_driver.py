@@ -207,6 +207,13 @@ class PageTest(unittest.TestCase):
 
     # --- the keyboard ---
 
+    def await_keyboard(self):
+        """The terminal takes the keys: its text area has the focus. A
+        page that WebKit's driver hands over may not have made it yet."""
+        wait_until(lambda: self.browser.execute_script(
+            "return document.activeElement.classList.contains('xterm-helper-textarea');"),
+            "the terminal's focus")
+
     def keys(self):
         """A chain of key presses, with Selenium's ActionChains methods."""
         return self.browser.key_chain()

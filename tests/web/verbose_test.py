@@ -8,7 +8,7 @@ import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import CLOSING_LINE, HOOK, PageTest, text, wait_until
+from page_driver import CLOSING_LINE, HOOK, PATIENCE, PageTest, text, wait_until
 
 # Counts the characters the page hands its terminal from now on.
 COUNT_DRAWN = HOOK + """
@@ -32,7 +32,8 @@ class VerboseRuns(PageTest):
         self.start("-s")
         self.browser.execute_script(COUNT_DRAWN)
         self.type_line(str(number))
-        self.await_text(CLOSING_LINE)
+        # -1 draws the most: in WebKit, 9 s on a quiet machine.
+        self.await_text(CLOSING_LINE, PATIENCE * (3 if number == -1 else 1))
         self.type(Keys.ENTER)
         self.assertIn("exit status 0", self.await_end())
 

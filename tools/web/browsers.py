@@ -37,8 +37,9 @@ from selenium.webdriver.remote.remote_connection import RemoteConnection
 ENGINES = ("chromium", "webkit", "firefox")
 # The site's folder on the server: the page must work under any sub-path.
 PREFIX = "/zorkam site/"
-# Long enough for a loaded machine; a wait ends as soon as its condition holds.
-PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "30"))
+# Long enough for a loaded machine, where WebKit draws a long run ten times
+# slower than Chromium; a wait ends as soon as its condition holds.
+PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "60"))
 # The Node driver of Firefox, where the build installed it with its
 # dependency (tests/web/CMakeLists.txt).
 FIREFOX_DRIVER = os.environ.get("ZORKAM_FIREFOX_DRIVER", "")
@@ -269,6 +270,8 @@ def start_webkit(proxy_port, width, height):
     # the driver starts it with this process's environment.
     display = VirtualDisplay()
     os.environ["DISPLAY"] = display.name
+    # No accessibility bus here: GTK would wait for one, up to 25 s a try.
+    os.environ["NO_AT_BRIDGE"] = "1"
     options = webdriver.WebKitGTKOptions()
     options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
     # Arguments given replace the driver's own, and without this one the
