@@ -383,10 +383,6 @@ class FirefoxBrowser:
     def key_chain(self):
         return FirefoxKeys(self)
 
-    def page_errors(self):
-        """What the page threw or logged as an error since last asked."""
-        return self.call("errors")
-
 
 def locator(by, value, within="document"):
     """A script's expression for the elements found as Selenium finds them."""

@@ -5,7 +5,8 @@
 // geckodriver, and Debian's Selenium no BiDi client, so puppeteer-core
 // (from the npm registry, pinned by the lock file beside this one) is the
 // client here. The operations are the few the page's tests and figures
-// need; everything else is a script run in the page.
+// need; everything else is a script run in the page (what the page throws
+// is caught by a listener of its own, as in the other engines).
 //
 // Usage: node firefox_driver.mjs WIDTH HEIGHT PROXY_PORT   (Firefox is
 // /usr/bin/firefox-esr, or ZORKAM_FIREFOX names another)
@@ -31,13 +32,6 @@ const browser = await puppeteer.launch({
 const [page] = await browser.pages();
 // defaultViewport does not reach the first tab.
 await page.setViewport({ width, height });
-
-// What the page threw and logged as an error, kept until asked for.
-let errors = [];
-page.on('pageerror', (error) => errors.push(`pageerror: ${error.message ?? error}`));
-page.on('console', (message) => {
-  if (message.type() === 'error') errors.push(`console: ${message.text()}`);
-});
 
 let scriptTimeout = 30000;
 
@@ -77,11 +71,6 @@ const operations = {
   screenshot: ({ path }) =>
     path ? page.screenshot({ path }).then(() => null) : page.screenshot({ encoding: 'base64' }),
   viewport: ({ width: w, height: h }) => page.setViewport({ width: w, height: h }).then(() => null),
-  errors: () => {
-    const taken = errors;
-    errors = [];
-    return taken;
-  },
   close: () => browser.close().then(() => null),
 };
 
