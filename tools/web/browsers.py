@@ -33,6 +33,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.remote.remote_connection import RemoteConnection
+from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 ENGINES = ("chromium", "webkit", "firefox")
 # The site's folder on the server: the page must work under any sub-path.
@@ -203,17 +204,20 @@ class ChromiumBrowser(SeleniumKeys, webdriver.Chrome):
     engine = "chromium"
 
 
-class WebKitBrowser(SeleniumKeys, webdriver.WebKitGTK):
+class WebKitBrowser(SeleniumKeys, webdriver.Remote):
+    """A session of WebKitWebDriver (`service`), which starts MiniBrowser
+    on an X server of its own (`display`); both end with it."""
+
     engine = "webkit"
-    display = None  # the X server it draws on, ended with it
+    service = None
+    display = None
 
     def quit(self):
         try:
             super().quit()
         finally:
-            if self.display is not None:
-                self.display.close()
-                self.display = None
+            end_webkit(self.service, self.display)
+            self.service = self.display = None
 
 
 def start_chromium(proxy_port, width, height, extra):
@@ -238,9 +242,11 @@ def start_chromium(proxy_port, width, height, extra):
     return ChromiumBrowser(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-# How long WebKit may take to open a session: without a display it hangs
-# rather than fails, and every command then waits for ever.
-WEBKIT_SESSION_PATIENCE = 60
+# How long WebKit may take to open a session, and how many tries it gets.
+# Now and then, with several sessions starting side by side, one never
+# opens, as if it had no display: it is ended and tried again.
+WEBKIT_SESSION_PATIENCE = 30
+WEBKIT_SESSION_TRIES = 3
 
 
 class VirtualDisplay:
@@ -266,12 +272,6 @@ class VirtualDisplay:
 
 
 def start_webkit(proxy_port, width, height):
-    # WebKitGTK has no headless mode: its browser draws on an X server, and
-    # the driver starts it with this process's environment.
-    display = VirtualDisplay()
-    os.environ["DISPLAY"] = display.name
-    # No accessibility bus here: GTK would wait for one, up to 25 s a try.
-    os.environ["NO_AT_BRIDGE"] = "1"
     options = webdriver.WebKitGTKOptions()
     options.binary_location = "/usr/lib/%s/webkit2gtk-4.1/MiniBrowser" % multiarch()
     # Arguments given replace the driver's own, and without this one the
@@ -283,18 +283,55 @@ def start_webkit(proxy_port, width, height):
                                      "httpProxy": "127.0.0.1:%d" % proxy_port,
                                      "sslProxy": "127.0.0.1:%d" % proxy_port,
                                      "noProxy": ["127.0.0.1"]})
-    # Every command of the session is bounded, its start above all; a
-    # script's own time-out is shorter.
-    RemoteConnection.set_timeout(max(WEBKIT_SESSION_PATIENCE, 2 * PATIENCE))
+    # Every command is bounded, so that a session that stops answering
+    # fails the test; a script's own time-out is shorter.
+    RemoteConnection.set_timeout(2 * PATIENCE)
+    # No accessibility bus here: GTK would wait for one, up to 25 s a try.
+    os.environ["NO_AT_BRIDGE"] = "1"
+    for _ in range(WEBKIT_SESSION_TRIES):
+        # WebKitGTK has no headless mode: its browser draws on an X server,
+        # and the driver starts it with this process's environment.
+        display = VirtualDisplay()
+        os.environ["DISPLAY"] = display.name
+        service = WebKitService("/usr/bin/WebKitWebDriver",
+                                log_path=os.environ.get("ZORKAM_WEBKIT_LOG", os.devnull))
+        service.start()
+        opened = []
+        session = threading.Thread(target=open_webkit_session,
+                                   args=(service.service_url, options, opened), daemon=True)
+        session.start()
+        session.join(WEBKIT_SESSION_PATIENCE)
+        if opened and isinstance(opened[0], WebKitBrowser):
+            browser = opened[0]
+            browser.service, browser.display = service, display
+            browser.set_window_size(width, height)
+            return browser
+        if opened:  # failed, not hung: no new try mends that
+            end_webkit(service, display)
+            raise opened[0]
+        # Ending the driver ends the request that waits for it.
+        end_webkit(service, display)
+        session.join(PATIENCE)
+    raise RuntimeError("WebKit opened no session in %d tries of %d s" % (
+        WEBKIT_SESSION_TRIES, WEBKIT_SESSION_PATIENCE))
+
+
+def open_webkit_session(url, options, opened):
+    """Appends to `opened` the session opened, or what failed: a session
+    ended because it took too long fails as its driver goes."""
     try:
-        browser = WebKitBrowser(executable_path="/usr/bin/WebKitWebDriver", options=options,
-                                service_log_path=os.devnull)
-    except BaseException:
-        display.close()
-        raise
-    browser.display = display
-    browser.set_window_size(width, height)
-    return browser
+        opened.append(WebKitBrowser(command_executor=url, options=options))
+    except Exception as failure:
+        opened.append(failure)
+
+
+def end_webkit(service, display):
+    try:
+        if service is not None:
+            service.stop()
+    finally:
+        if display is not None:
+            display.close()
 
 
 def multiarch():
