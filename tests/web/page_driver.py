@@ -31,16 +31,38 @@ PREFIX = "/zorkam site/"
 PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "30"))
 
 
+# A file of the site named by its content, NAME.HASH.EXT
+# (tools/web/name_by_content.py).
+HASHED_NAME = re.compile(r"^(?P<stem>.+)\.(?P<hash>[0-9a-f]{16})\.(?P<extension>[^./]+)$")
+
+
+def plain_name(name):
+    """The site's file `name` as the page's sources name it, without the
+    hash of its content."""
+    match = HASHED_NAME.match(name)
+    return "%s.%s" % (match["stem"], match["extension"]) if match else name
+
+
+def site_name(plain):
+    """The name in SITE of the file that the sources call `plain`."""
+    names = [name for name in os.listdir(SITE) if plain_name(name) == plain]
+    if len(names) != 1:
+        raise AssertionError("the site has %d files for %s" % (len(names), plain))
+    return names[0]
+
+
 class SiteServer:
     """Serves SITE under PREFIX on 127.0.0.1 and acts as the browser's proxy
     for every other host, answering those with 403. Every request is kept,
     as (method, URL), so that a test can tell whether the page asked for
-    anything outside its folder."""
+    anything outside its folder. A test may hold back, refuse or mistype a
+    file, named as the sources name it (plain_name)."""
 
     def __init__(self, site):
         self.requests = []
         self.held = {}  # file name: an Event that lets its answer go
-        self.refused = set()  # file names answered with 404
+        self.refused = {}  # file name: how many more requests are answered with 404
+        self.types = {}  # file name: the type it is sent with instead of its own
         lock = threading.Lock()
         server = self
 
@@ -70,12 +92,20 @@ class SiteServer:
                 if not (self.path.startswith("/") and path.startswith(PREFIX)):
                     return self.send_error(404 if self.path.startswith("/") else 403)
                 name = path[len(PREFIX):]
-                if name in server.refused:
+                plain = plain_name(name)
+                with lock:
+                    refuse = server.refused.get(plain, 0) > 0
+                    if refuse:
+                        server.refused[plain] -= 1
+                if refuse:
                     return self.send_error(404)
-                if name in server.held:
-                    server.held[name].wait(PATIENCE)
+                if plain in server.held:
+                    server.held[plain].wait(PATIENCE)
                 self.path = "/" + urllib.parse.quote(name)
                 return super().do_GET()
+
+            def guess_type(self, path):
+                return server.types.get(plain_name(os.path.basename(path)), super().guess_type(path))
 
         class Server(http.server.ThreadingHTTPServer):
             daemon_threads = True
@@ -93,6 +123,15 @@ class SiteServer:
         returned Event is set."""
         self.held[name] = threading.Event()
         return self.held[name]
+
+    def refuse(self, name, times=1 << 30):
+        """Answers the next `times` requests for `name` with 404."""
+        self.refused[name] = times
+
+    def serve_as_built(self):
+        """Ends what refuse and types changed: every file is served, with its type."""
+        self.refused.clear()
+        self.types.clear()
 
     def url(self, path="index.html"):
         return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
@@ -145,7 +184,7 @@ def wait_until(condition, what, patience=PATIENCE):
 # The terminal's lines as text, a wrapped line joined to the one it
 # continues; cells never written are blanks, trailing blanks dropped.
 SCREEN_LINES = """
-const buffer = window.zorkamTerminal.buffer.active;
+const buffer = window.zorkamPage.terminal.buffer.active;
 const lines = [];
 for (let i = 0; i < buffer.length; ++i) {
   const line = buffer.getLine(i);
@@ -183,11 +222,11 @@ function cellsOf(terminal) {
 # rows as the other holds.
 REFERENCE_SCREEN = CELLS_OF + """
 const [text, done] = arguments;
-const page = window.zorkamTerminal;
+const page = window.zorkamPage.terminal;
 const reference = new page.constructor({
   cols: page.cols, rows: page.rows, scrollback: page.options.scrollback, convertEol: true,
 });
-window.zorkamOutput.whenShown().then(() => {
+window.zorkamPage.output.whenShown().then(() => {
   reference.write(text, () => {
     const shown = cellsOf(page);
     const expected = cellsOf(reference);
@@ -250,7 +289,7 @@ class PageTest(unittest.TestCase):
     def await_shown(self):
         """Everything written so far is on the screen."""
         self.browser.execute_async_script(
-            "window.zorkamOutput.whenShown().then(arguments[0]);")
+            "window.zorkamPage.output.whenShown().then(arguments[0]);")
 
     def runs(self):
         """The screen's runs, each from its command line on; between runs
@@ -314,7 +353,7 @@ class PageTest(unittest.TestCase):
     def send_data(self, data):
         """`data` as the terminal's own input hands it to the page, line
         ends untouched: xterm.js turns those of a paste into CR."""
-        self.browser.execute_script("window.zorkamTerminal.input(arguments[0]);", data)
+        self.browser.execute_script("window.zorkamPage.terminal.input(arguments[0]);", data)
 
     def insert_text(self, data):
         """Text as an input method commits it."""
