@@ -5,9 +5,10 @@
 //
 // The worker of the next run is started ahead, when the page asks and after
 // each run, so that it has loaded the program by the time the run begins.
-// What it says meanwhile (only a failure to load) waits for its run; a
-// worker that has already failed is not given a run: a new one tries the
-// files again, which may load by now.
+// What it says meanwhile (only a failure to load) waits for its run. After
+// a run whose files failed to load, none is started ahead: the next run
+// starts its own worker, which tries the files again when the visitor
+// does, and they may load by then.
 
 import { Message } from './program_messages.js';
 import { fileName } from './load_failure.js';
@@ -34,10 +35,6 @@ class PreparedWorker {
     this.worker.onerror = (event) => this.said.push(workerFailure(event));
     this.worker.postMessage({ type: Message.load });
   }
-
-  failed() {
-    return this.said.some((message) => message.type === Message.failed);
-  }
 }
 
 export class ProgramRuns {
@@ -52,12 +49,8 @@ export class ProgramRuns {
 
   // Starts a run of `zorkam ARGS`; see ProgramRun.
   start({ args, output, discipline, onEnd }) {
-    let prepared = this.next;
+    const prepared = this.next || new PreparedWorker();
     this.next = null;
-    if (prepared === null || prepared.failed()) {
-      if (prepared !== null) prepared.worker.terminate();
-      prepared = new PreparedWorker();
-    }
     return new ProgramRun(prepared, { args, output, discipline, onEnd }, () => this.prepare());
   }
 }
@@ -65,13 +58,13 @@ export class ProgramRuns {
 class ProgramRun {
   // `onEnd(run, {status})` or `onEnd(run, {failure})` is called once, when
   // the run ends by itself, and never before start() has returned the run;
-  // a run that is stopped calls nothing. `ended()` is called when the run's
-  // worker is gone, either way.
-  constructor(prepared, { args, output, discipline, onEnd }, ended) {
+  // a run that is stopped calls nothing. `prepareNext()` is called when the
+  // run's worker is gone, unless the program's files failed to load.
+  constructor(prepared, { args, output, discipline, onEnd }, prepareNext) {
     this.output = output;
     this.discipline = discipline;
     this.onEnd = onEnd;
-    this.whenEnded = ended;
+    this.prepareNext = prepareNext;
     this.ended = false;
     this.worker = prepared.worker;
     this.worker.onmessage = (event) => this.receive(event.data);
@@ -114,17 +107,22 @@ class ProgramRun {
 
   end(result) {
     if (this.ended) return;
-    this.stop();
+    const failedToLoad = result.failure !== undefined && result.failure.file !== undefined;
+    this.finish(!failedToLoad);
     this.onEnd(this, result);
   }
 
-  // Ends the run at once, wherever it is, as a signal ends a process: its
-  // worker is terminated, and the next run's is started.
+  // Ends the run at once, wherever it is, as a signal ends a process.
   stop() {
-    if (this.ended) return;
+    if (!this.ended) this.finish(true);
+  }
+
+  // The worker is terminated, so that nothing of the run goes on, and the
+  // next run's is started if `prepare`.
+  finish(prepare) {
     this.ended = true;
     this.worker.terminate();
     this.discipline.cancelRead();
-    this.whenEnded();
+    if (prepare) this.prepareNext();
   }
 }

@@ -27,6 +27,8 @@ SITE = os.environ.get("ZORKAM_SITE", "")
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # The site's folder on the server: the page must work under any sub-path.
 PREFIX = "/zorkam site/"
+# The browser engine the tests drive.
+ENGINE = os.environ.get("ZORKAM_ENGINE", "chromium")
 # Long enough for a loaded machine; a wait ends as soon as its condition holds.
 PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "30"))
 
@@ -63,6 +65,7 @@ class SiteServer:
         self.held = {}  # file name: an Event that lets its answer go
         self.refused = {}  # file name: how many more requests are answered with 404
         self.types = {}  # file name: the type it is sent with instead of its own
+        self.headers = {}  # header: value, sent with every file
         lock = threading.Lock()
         server = self
 
@@ -76,6 +79,8 @@ class SiteServer:
             def end_headers(self):
                 # Every page load fetches every file, as a first visit does.
                 self.send_header("Cache-Control", "no-store")
+                for header, value in server.headers.items():
+                    self.send_header(header, value)
                 super().end_headers()
 
             def note(self):
@@ -129,9 +134,11 @@ class SiteServer:
         self.refused[name] = times
 
     def serve_as_built(self):
-        """Ends what refuse and types changed: every file is served, with its type."""
+        """Ends what refuse, types and headers changed: every file is
+        served, with its type."""
         self.refused.clear()
         self.types.clear()
+        self.headers.clear()
 
     def url(self, path="index.html"):
         return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
@@ -167,6 +174,13 @@ def start_browser(proxy_port, width=1000, height=800, extra=()):
     ) + tuple(extra):
         options.add_argument(argument)
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def chromium_only(why):
+    """Marks a test that needs Chromium's DevTools calls (execute_cdp_cmd),
+    which the other engines do not have: it runs in Chromium only. `why`
+    names what it needs."""
+    return unittest.skipUnless(ENGINE == "chromium", "Chromium only: " + why)
 
 
 def wait_until(condition, what, patience=PATIENCE):
