@@ -7,7 +7,9 @@ README gives hosts."""
 import contextlib
 import hashlib
 import os
+import itertools
 import re
+import time
 import unittest
 
 from selenium.webdriver.common.by import By
@@ -63,14 +65,30 @@ class Loading(PageTest):
                 self.assertEqual(digest[:len(named["hash"])], named["hash"])
 
     def test_a_run_after_a_failed_load_loads_the_program_again(self):
-        # The visitor's network fails once; Enter, as the page says, runs
-        # zorkam again, and the program loads.
-        for name in ("zorkam.wasm", "zorkam.js"):
-            with self.subTest(name):
+        # The visitor's network fails, then works again; Enter, as the page
+        # says, runs zorkam again, and the program loads. It fails for the
+        # first run, or for the worker started ahead of the next one.
+        for name, when in itertools.product(("zorkam.wasm", "zorkam.js"), ("first", "next")):
+            with self.subTest(file=name, run=when):
                 self.server.serve_as_built()
-                self.server.refuse(name, times=1)
-                self.browser.get(self.server.url())
+                if when == "first":
+                    self.server.refuse(name)
+                    self.browser.get(self.server.url())
+                else:
+                    self.open_page()
+                    self.type_line("12")
+                    self.await_text(CLOSING_LINE)
+                    self.server.refuse(name)
+                    self.type(Keys.ENTER)
+                    self.await_end()
+                    # The next run's worker has failed, most likely before
+                    # the run begins.
+                    wait_until(lambda: self.server.refused[name] < page_driver.ALWAYS,
+                               "the worker's request")
+                    time.sleep(0.5)
+                    self.type(Keys.ENTER)
                 wait_until(self.load_failure_lines, "the failure's lines")
+                self.server.serve_as_built()
                 self.type(Keys.ENTER)
                 self.await_text(text("prompt"))
                 dialogue_for_twelve(self)

@@ -53,6 +53,10 @@ def site_name(plain):
     return names[0]
 
 
+# As many requests as a test makes, and more.
+ALWAYS = 1 << 30
+
+
 class SiteServer:
     """Serves SITE under PREFIX on 127.0.0.1 and acts as the browser's proxy
     for every other host, answering those with 403. Every request is kept,
@@ -129,7 +133,7 @@ class SiteServer:
         self.held[name] = threading.Event()
         return self.held[name]
 
-    def refuse(self, name, times=1 << 30):
+    def refuse(self, name, times=ALWAYS):
         """Answers the next `times` requests for `name` with 404."""
         self.refused[name] = times
 
