@@ -2,7 +2,7 @@
 // its texts are Shift_JIS bytes, and at a pseudo-terminal, where the locale
 // chooses the encoding and the final wait reads whole lines. At the terminal
 // every case of tests/dialogue_cases.txt that can be typed runs here; the
-// cases through pipes run in tests/faults/piped_dialogue.sh.
+// cases through pipes run in tests/pipe_dialogue.sh.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/child_process.h"
-#include "tests/dialogue_cases.h"
-#include "tests/expected_texts.h"
-#include "tests/text_conversion.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dialogue_cases.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 

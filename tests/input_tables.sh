@@ -29,10 +29,10 @@
 #   PROGRAM [ARGUMENT...] runs the program (e.g. `wine zorkam.exe`); its
 #   line ends may be CR LF, as a Windows program writes them.
 set -euo pipefail
-# shellcheck source=tests/expected_texts.sh
-. "$(dirname "$0")/expected_texts.sh"
-# shellcheck source=tests/dialogue_cases.sh
-. "$(dirname "$0")/dialogue_cases.sh"
+# shellcheck source=tests/support/expected_texts.sh
+. "$(dirname "$0")/support/expected_texts.sh"
+# shellcheck source=tests/support/dialogue_cases.sh
+. "$(dirname "$0")/support/dialogue_cases.sh"
 document=$1
 shift
 program=("$@")

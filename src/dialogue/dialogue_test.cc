@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/expected_texts.h"
-#include "tests/memory_console.h"
-#include "tests/program_arguments.h"
-#include "tests/text_conversion.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/memory_console.h"
+#include "tests/support/program_arguments.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 

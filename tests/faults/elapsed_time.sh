@@ -14,8 +14,8 @@
 #
 # Usage: elapsed_time.sh PROGRAM [STEPPING_CLOCK]
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
 program=$1
 stepping_clock=
 if [ -n "${2:-}" ]; then stepping_clock=$(preloadable "$2") || exit 1; fi

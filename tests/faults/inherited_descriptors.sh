@@ -18,8 +18,8 @@
 #
 # Usage: inherited_descriptors.sh PROGRAM [SPLICE_FAULTS]
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
 program=$1
 splice_faults=
 if [ -n "${2:-}" ]; then splice_faults=$(preloadable "$2") || exit 1; fi

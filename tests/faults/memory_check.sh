@@ -10,8 +10,8 @@
 # or when the program runs under an emulator (ZORKAM_EMULATOR, set by the
 # build), whose own code valgrind would check in its place.
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
 program=$1
 
 if [ -n "${ZORKAM_EMULATOR:-}" ]; then

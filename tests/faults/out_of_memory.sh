@@ -8,8 +8,8 @@
 #
 # Usage: out_of_memory.sh PROGRAM FAILING_MALLOC
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
 program=$1
 failing_malloc=$(preloadable "$2") || exit 1
 

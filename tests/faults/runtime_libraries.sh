@@ -6,8 +6,8 @@
 #
 # Usage: runtime_libraries.sh PROGRAM   (a dynamically linked program)
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
 program=$1
 
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')

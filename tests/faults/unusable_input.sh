@@ -6,8 +6,8 @@
 #
 # Usage: unusable_input.sh PROGRAM
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
 # shellcheck disable=SC2034  # read inside the eval of check_no_input
 program=$1
 

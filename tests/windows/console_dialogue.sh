@@ -109,7 +109,7 @@ as_console_shows() {
   }' | trimmed
 }
 
-# type_keys INPUT: types a case's input (tests/dialogue_cases.sh) at the
+# type_keys INPUT: types a case's input (tests/support/dialogue_cases.sh) at the
 # console: an end of input is a line that starts with Ctrl+Z.
 type_keys() {
   local key

@@ -4,7 +4,7 @@
 # keys that a row's input stands for. The table's header describes its
 # fields and its notation.
 
-dialogue_cases_table=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/dialogue_cases.txt
+dialogue_cases_table=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/dialogue_cases.txt
 
 # for_each_dialogue_case PLACE FUNCTION: calls FUNCTION NAME SWEEP NUMBER
 # INPUT [ARGUMENT...] for each row that holds at PLACE (pipe, terminal,

@@ -3,8 +3,8 @@
 // given is written when the test chooses, and it is killed and reaped if a
 // test ends early. POSIX only.
 
-#ifndef ZORKAM_TESTS_CHILD_PROCESS_H_
-#define ZORKAM_TESTS_CHILD_PROCESS_H_
+#ifndef ZORKAM_TESTS_SUPPORT_CHILD_PROCESS_H_
+#define ZORKAM_TESTS_SUPPORT_CHILD_PROCESS_H_
 
 #include <sys/types.h>
 
@@ -107,4 +107,4 @@ class TerminalChild : public Child {
   std::size_t seen_ = 0;
 };
 
-#endif  // ZORKAM_TESTS_CHILD_PROCESS_H_
+#endif  // ZORKAM_TESTS_SUPPORT_CHILD_PROCESS_H_

@@ -1,4 +1,4 @@
-#include "tests/console_fake.h"
+#include "tests/support/console_fake.h"
 
 #include <algorithm>
 #include <cerrno>

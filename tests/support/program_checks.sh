@@ -6,10 +6,10 @@
 # dialogue for a number, a case of the table of cases through a pipe, a
 # failure in one line, an output that cannot be written.
 #
-# The expected dialogue comes from tests/expected_texts.sh, which works it
+# The expected dialogue comes from tests/support/expected_texts.sh, which works it
 # out on its own, in UTF-8, with the pairs from trial division in awk; it
 # is converted to Shift_JIS with iconv before the program's output is
-# compared with it. The cases come from tests/dialogue_cases.sh.
+# compared with it. The cases come from tests/support/dialogue_cases.sh.
 
 set -u
 export LC_ALL=C
@@ -49,10 +49,10 @@ finish() {
   exit 0
 }
 
-# shellcheck source=tests/expected_texts.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../expected_texts.sh"
-# shellcheck source=tests/dialogue_cases.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../dialogue_cases.sh"
+# shellcheck source=tests/support/expected_texts.sh
+. "$(dirname "${BASH_SOURCE[0]}")/expected_texts.sh"
+# shellcheck source=tests/support/dialogue_cases.sh
+. "$(dirname "${BASH_SOURCE[0]}")/dialogue_cases.sh"
 
 # How the program under test writes its line ends, and whether a signal can
 # end it when its reader has gone; the tests of the Windows program say
@@ -134,7 +134,7 @@ check_dialogue() {
 }
 
 # check_piped_case NAME SWEEP NUMBER INPUT [ARGUMENT...]: a case of the
-# table (tests/dialogue_cases.sh) through a pipe. Given ARGUMENTS and the
+# table (tests/support/dialogue_cases.sh) through a pipe. Given ARGUMENTS and the
 # bytes of INPUT, the program writes the dialogue for NUMBER in SWEEP and
 # succeeds. An INPUT that ends with a line end is held open once the
 # closing text has come out; one character more must then end the wait.

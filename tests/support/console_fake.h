@@ -3,10 +3,10 @@
 // reading, and the faults of the writes, with one convention for each.
 //
 // A fake embeds a ConsoleFake and supplies its own reader of input; see
-// tests/memory_console.h and fuzz/scripted_console.h.
+// tests/support/memory_console.h and fuzz/scripted_console.h.
 
-#ifndef ZORKAM_TESTS_CONSOLE_FAKE_H_
-#define ZORKAM_TESTS_CONSOLE_FAKE_H_
+#ifndef ZORKAM_TESTS_SUPPORT_CONSOLE_FAKE_H_
+#define ZORKAM_TESTS_SUPPORT_CONSOLE_FAKE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -62,4 +62,4 @@ bool fake_call_interrupted(ConsoleFake* fake);
 std::ptrdiff_t read_nothing(void* context, char* buffer, std::size_t size);
 std::int64_t clock_at_zero(void* context);
 
-#endif  // ZORKAM_TESTS_CONSOLE_FAKE_H_
+#endif  // ZORKAM_TESTS_SUPPORT_CONSOLE_FAKE_H_
