@@ -157,8 +157,11 @@ class TerminalCase : public testing::TestWithParam<DialogueCase> {};
 // more line, takes that line whole and leaves the next one to the shell.
 TEST_P(TerminalCase, ShowsDialogueAndTakesOneMoreLineWhole) {
   const DialogueCase& c = GetParam();
+  const std::string expected = expected_screen(c.number, c.verbose, c.bytes) + "wait\n";
   ProgramInShell run(c.arguments);
   TerminalChild& terminal = run.terminal();
+  // The shell's reports and the line left to it come after the dialogue.
+  terminal.bound_output(expected.size() + 4096);
   ASSERT_TRUE(terminal.read_until(kPrompt)) << "screen: " << terminal.screen();
   ASSERT_TRUE(terminal.type(terminal_keys(c)));
   ASSERT_TRUE(terminal.read_until(kClosingText)) << "screen: " << terminal.screen();
@@ -167,7 +170,7 @@ TEST_P(TerminalCase, ShowsDialogueAndTakesOneMoreLineWhole) {
   std::string screen;
   ASSERT_TRUE(run.await_end(&status, &screen)) << "screen: " << terminal.screen();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(with_elapsed_zero(screen), expected_screen(c.number, c.verbose, c.bytes) + "wait\n");
+  EXPECT_EQ(with_elapsed_zero(screen), expected);
   EXPECT_EQ(run.line_left_for_shell("next"), "next");
   EXPECT_TRUE(terminal.wait_for_exit());
 }

@@ -20,7 +20,7 @@
 
 # shellcheck source=tests/support/program_checks.sh
 . "$(dirname "$0")/../support/program_checks.sh"
-program=$1
+program_command=("$1")
 splice_faults=
 if [ -n "${2:-}" ]; then splice_faults=$(preloadable "$2") || exit 1; fi
 
@@ -86,11 +86,20 @@ check_output() {
   shift 3
   if [ $# -gt 0 ]; then preload=(env "$(preload_setting "$splice_faults")" "$@"); fi
   printf '%s\n' "$number" >"$work/input"
-  nonblocking --fill 1 timeout 20 "${preload[@]}" "$program" ${option:+"$option"} \
-    <"$work/input" 2>"$work/errors" | (sleep 1 && tr -d '\000') >"$work/output"
-  local status=${PIPESTATUS[0]}
+  expect_dialogue "$number" "${option:+verbose}"
+  by_expected run_into_full_pipe "$option" "${preload[@]}"
   check_flags_kept "$name"
   check_dialogue "$name" "$work/output" "$status" "$number" "${option:+verbose}"
+}
+
+# run_into_full_pipe OPTION [COMMAND...]: the program, after COMMAND, its
+# output the full non-blocking pipe; sets status.
+run_into_full_pipe() {
+  local option=$1
+  shift
+  nonblocking --fill 1 timeout 20 "$@" "${program_command[@]}" ${option:+"$option"} \
+    <"$work/input" 2>"$work/errors" | (sleep 1 && tr -d '\000') >"$work/output"
+  status=${PIPESTATUS[0]}
 }
 
 check_output nonblocking_output 12 ''
@@ -106,11 +115,14 @@ fi
 # run whole once its reader starts.
 name=nonblocking_standard_error
 printf '12\n' >"$work/input"
-nonblocking --fill 2 timeout 20 "$program" <"$work/input" >/dev/full 2> >(
-  sleep 1 && tr -d '\000' >"$work/errors"
-)
-status=$?
-wait $!
+run_into_full_error_pipe() {
+  nonblocking --fill 2 timeout 20 "${program_command[@]}" <"$work/input" >/dev/full 2> >(
+    sleep 1 && tr -d '\000' >"$work/errors"
+  )
+  status=$?
+  wait $!
+}
+bounded 4096 run_into_full_error_pipe
 check_flags_kept "$name"
 check_exact_failure "$name" "$status" $'zorkam: write error: No space left on device\n'
 
@@ -119,18 +131,22 @@ check_exact_failure "$name" "$status" $'zorkam: write error: No space left on de
 # run must not end before that line.
 name=nonblocking_input
 prompt_end=$(size_of "$(text banner)" "$(text prompt)")
-dialogue_end=$(expected_dialogue 12 | iconv -f UTF-8 -t SHIFT_JIS | wc -c)
-: >"$work/output"
-{
-  wait_for_output "$work/output" "$prompt_end" && sleep 0.2 && printf '12\n'
-  wait_for_output "$work/output" "$dialogue_end" && sleep 0.2 && : >"$work/line_written" &&
-    printf '\n'
-} | {
-  nonblocking 0 timeout 20 "$program" >>"$work/output" 2>"$work/errors"
-  echo $? >"$work/status"
-  if [ ! -e "$work/line_written" ]; then : >"$work/ended_early"; fi
+expect_dialogue 12
+dialogue_end=$(wc -c <"$work/expected")
+run_on_empty_input() {
+  : >"$work/output"
+  {
+    wait_for_output "$work/output" "$prompt_end" && sleep 0.2 && printf '12\n'
+    wait_for_output "$work/output" "$dialogue_end" && sleep 0.2 && : >"$work/line_written" &&
+      printf '\n'
+  } | {
+    nonblocking 0 timeout 20 "${program_command[@]}" >>"$work/output" 2>"$work/errors"
+    echo $? >"$work/status"
+    if [ ! -e "$work/line_written" ]; then : >"$work/ended_early"; fi
+  }
+  status=$(cat "$work/status")
 }
-status=$(cat "$work/status")
+by_expected run_on_empty_input
 if [ -e "$work/ended_early" ]; then
   fail "$name: the run ended before the line that ends the wait was written"
 fi
@@ -142,26 +158,39 @@ check_dialogue "$name" "$work/output" "$status" 12
 # wait takes.
 name=shared_input_two_runs_in_a_row
 printf '12\n\n7\n\n' >"$work/numbers"
-statuses=()
-{
-  timeout 20 "$program" >"$work/output_1" 2>"$work/errors"
-  statuses+=($?)
-  timeout 20 "$program" >"$work/output_2" 2>>"$work/errors"
-  statuses+=($?)
-  if read -r rest; then fail "$name: \"$rest\" left after the two runs"; fi
-} <"$work/numbers"
+two_runs() {
+  statuses=()
+  {
+    timeout 20 "${program_command[@]}" >"$work/output_1" 2>"$work/errors"
+    statuses+=($?)
+    timeout 20 "${program_command[@]}" >"$work/output_2" 2>>"$work/errors"
+    statuses+=($?)
+    if read -r rest; then fail "$name: \"$rest\" left after the two runs"; fi
+  } <"$work/numbers"
+}
+# Bounded by the longer dialogue, 12's.
+expect_dialogue 12
+by_expected two_runs
 check_dialogue "${name}_first" "$work/output_1" "${statuses[0]}" 12
+expect_dialogue 7
 check_dialogue "${name}_second" "$work/output_2" "${statuses[1]}" 7
+
+# run_then_read FILE: one run on FILE, then the shell's read into line;
+# sets status.
+run_then_read() {
+  {
+    timeout 20 "${program_command[@]}" >"$work/output" 2>"$work/errors"
+    status=$?
+    IFS= read -r line
+  } <"$1"
+}
 
 # check_read_after NAME FILE NUMBER LINE: after one run on FILE, which
 # analyses NUMBER, the shell's read gets LINE.
 check_read_after() {
-  local name=$1 number=$3 expected=$4 status line=
-  {
-    timeout 20 "$program" >"$work/output" 2>"$work/errors"
-    status=$?
-    IFS= read -r line
-  } <"$2"
+  local name=$1 number=$3 expected=$4 line=
+  expect_dialogue "$number"
+  by_expected run_then_read "$2"
   if [ "$line" != "$expected" ]; then
     fail "$name: the shell read \"${line:0:60}\" after the run, expected \"$expected\""
     return

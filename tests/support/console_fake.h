@@ -15,6 +15,13 @@
 
 #include "console/console.h"
 
+// The most output a fake takes, just above the most a test writes (a run of
+// 5 MiB of dots): a program that writes without end is stopped there, the
+// fake saying so on standard error and aborting the test program, rather
+// than fill the memory until the time limit and then print it all in the
+// test's failure.
+constexpr std::size_t kMostFakeOutput = std::size_t{6} << 20;
+
 struct ConsoleFake {
   std::string output;
   std::string diagnostic;
