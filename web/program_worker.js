@@ -116,6 +116,8 @@ function asFailure(thrown) {
     : { error: String(thrown) };
 }
 
+// Loads the program, once, when first asked; a failure is told to the page
+// once, when it happens.
 function loadProgram() {
   if (loaded !== null) return loaded;
   loaded = new Promise((resolve, reject) => {

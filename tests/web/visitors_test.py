@@ -86,10 +86,17 @@ class CommandLine(PageTest):
 
 
 class Desktop(PageTest):
-    def test_the_whole_page_is_in_view(self):
-        shown = self.browser.execute_script(BOXES, list(PARTS))
-        for part in PARTS:
-            self.assertTrue(inside(shown["boxes"][part], shown["visible"]), part)
+    def test_the_whole_page_is_in_view_before_and_after_a_run(self):
+        for when in ("during the first run", "after it"):
+            with self.subTest(when):
+                if when == "after it":
+                    self.type_line("12")
+                    self.await_text(CLOSING_LINE)
+                    self.type(Keys.ENTER)
+                    self.await_end()
+                shown = self.browser.execute_script(BOXES, list(PARTS))
+                for part in PARTS:
+                    self.assertTrue(inside(shown["boxes"][part], shown["visible"]), part)
 
 
 @chromium_only("a phone's screen, emulated by DevTools")
