@@ -382,9 +382,10 @@ class PageTest(unittest.TestCase):
 
     # --- runs ---
 
-    def run_ended(self):
+    def run_ended(self, lines=None):
+        """The last run (or the run of `lines`) has ended."""
         return any(line.startswith("[zorkam ended") or line.startswith("[zorkam was stopped")
-                   for line in self.run_lines())
+                   for line in (self.run_lines() if lines is None else lines))
 
     def await_end(self, patience=PATIENCE):
         wait_until(self.run_ended, "the end of the run", patience)
@@ -396,14 +397,29 @@ class PageTest(unittest.TestCase):
 
     def start(self, args=""):
         """A new run of `zorkam ARGS`, its prompt shown: from its button for
-        "" and "-s", else typed on the command line."""
-        runs = len(self.runs())
+        "" and "-s", else typed on the command line. The new run is told
+        from the runs before it by their ends, not by counting them: the
+        terminal drops its oldest lines once its scrollback is full."""
+        before = self.run_lines()
+        going_on = not self.run_ended(before)
         if args in ("", "-s"):
             self.click("run-verbose" if args == "-s" else "run-plain")
         else:
             self.control("u")
             self.type_line("zorkam " + args)
-        wait_until(lambda: len(self.runs()) > runs, "the new run")
+
+        def started():
+            runs = self.runs()
+            if not runs or self.run_ended(runs[-1]):
+                return False
+            if not going_on:
+                return True  # after a run that had ended, any run going on is the new one
+            # The run going on was stopped (its last line now ends in ^C),
+            # and the new one follows it.
+            return len(runs) >= 2 and runs[-2][:len(before) - 1] == before[:-1] and \
+                self.run_ended(runs[-2])
+
+        wait_until(started, "the new run")
         self.await_text(text("prompt"))
 
 
