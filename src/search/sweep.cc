@@ -74,8 +74,13 @@ bool mirror_met_earlier(const Walk& walk, const FactorPair& pair) {
   return pair.second < pair.first && walk_meets(walk, pair.second, pair.first);
 }
 
+// Shows 0 seconds where the clock could not be read at the start or now:
+// the difference would then be a time since some other moment.
 void write_elapsed_line(std::int64_t start_seconds) {
-  console_write(kElapsedLine, static_cast<std::int32_t>(console_clock_seconds() - start_seconds));
+  const std::int64_t end_seconds = console_clock_seconds();
+  const bool read_both = start_seconds >= 0 && end_seconds >= 0;
+  console_write(kElapsedLine,
+                read_both ? static_cast<std::int32_t>(end_seconds - start_seconds) : 0);
 }
 
 // A place in the walk: the step (a, b) that comes next, in row a.

@@ -7,10 +7,11 @@
 # however the clock's seconds fall. No upper bound: a slow machine may take
 # longer.
 #
-# With STEPPING_CLOCK, a library that stands in for the calendar clock
-# (built from stepping_clock.cc) and sets it back an hour after its first
-# reading, the elapsed time still reads 0 or 1 seconds for a quick
-# analysis: it comes from a clock that cannot step.
+# With STEPPING_CLOCK, a library that stands in for the clocks (built from
+# stepping_clock.cc), which sets the calendar clock back an hour after its
+# first reading, the elapsed time still reads 0 or 1 seconds for a quick
+# analysis: it comes from a clock that cannot step. Where the monotonic
+# clock cannot be read, at the start, at the end or both, it reads 0.
 #
 # Usage: elapsed_time.sh PROGRAM [STEPPING_CLOCK]
 
@@ -57,6 +58,15 @@ if [ -n "$stepping_clock" ]; then
     timeout 20 env "$(preload_setting "$stepping_clock")" "$program" ${option:+"$option"} <"$work/input" \
       >"$work/output" 2>"$work/errors" || status=$?
     check_dialogue "$name" "$work/output" "$status" 12 "${option:+verbose}"
+  done
+  for fails in first later all; do
+    for option in '' -s; do
+      name="elapsed_time_${option:+verbose_}when_the_clock_fails_$fails"
+      status=0
+      timeout 20 env "$(preload_setting "$stepping_clock")" ZORKAM_CLOCK_FAILS=$fails \
+        "$program" ${option:+"$option"} <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
+      check_dialogue "$name" "$work/output" "$status" 12 "${option:+verbose}"
+    done
   done
 fi
 
