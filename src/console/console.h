@@ -117,8 +117,9 @@ std::int64_t console_clock_seconds();
 // written; otherwise reports the failure in one line and returns false.
 bool console_close();
 
-// Writes the output still held, then a line naming `reason`. The binding's
-// console_abandon_run ends the run after it.
+// Writes the output still held, then a line naming `reason`.
+// console_abandon_run (standard_console.h), the same on every platform,
+// ends the run after it.
 void console_abandon(const char* reason);
 
 #endif  // ZORKAM_CONSOLE_CONSOLE_H_
