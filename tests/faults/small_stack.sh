@@ -21,28 +21,51 @@ if [ -n "${ZORKAM_EMULATOR:-}" ]; then
 fi
 environment=(PATH=/usr/bin:/bin LC_ALL=C "PADDING=$(printf '%4000s' '')")
 
-# check_in_small_stack NAME NUMBER [verbose]: the whole dialogue for NUMBER,
-# run with a stack of 32 KB. What it writes is cut off just above the
-# expected dialogue.
-check_in_small_stack() {
-  local name=$1 number=$2 verbose=${3:-} bound status
-  expect_dialogue "$number" "$verbose"
-  bound=$(($(wc -c <"$work/expected") + 1024))
-  printf '%s\n' "$number" >"$work/input"
+# run_with_stack LIMIT OUTPUT BOUND ARGUMENT...: the program on $work/input
+# with standard output to OUTPUT, cut off at BOUND bytes, and its stack
+# limited to LIMIT as `ulimit -s` takes it (KB, or "unlimited"). Prints the
+# exit status.
+run_with_stack() {
+  local limit=$1 output=$2 bound=$3
+  shift 3
   # The limit in a subshell of its own, so that it holds for the program alone.
-  (ulimit -s 32 && exec timeout 20 env -i "${environment[@]}" "$program" ${verbose:+-s}) \
-    <"$work/input" 2>"$work/errors" | head -c "$bound" >"$work/output"
-  status=${PIPESTATUS[0]}
+  (ulimit -s "$limit" && exec timeout 20 env -i "${environment[@]}" "$program" "$@") \
+    <"$work/input" 2>"$work/errors" | head -c "$bound" >"$output"
+  echo "${PIPESTATUS[0]}"
+}
+
+# check_in_small_stack NAME NUMBER BOUND [-s]: in a stack of 32 KB the
+# program writes what it writes in the test's own stack, at most BOUND
+# bytes, but for the elapsed second, and succeeds. (The dialogues
+# themselves are held to the expected ones by the other tests.)
+check_in_small_stack() {
+  local name=$1 number=$2 bound=$3 status
+  shift 3
+  printf '%s\n' "$number" >"$work/input"
+  status=$(run_with_stack "$(ulimit -s)" "$work/reference" "$bound" "$@")
+  if [ "$status" -ne 0 ] || [ -s "$work/errors" ] || [ "$(wc -c <"$work/reference")" -ge "$bound" ]; then
+    fail "$name: the run in the test's own stack: status $status, $(wc -c <"$work/reference") bytes"
+    return
+  fi
+  with_elapsed_zero "$work/reference"
+  status=$(run_with_stack 32 "$work/output" "$bound" "$@")
+  with_elapsed_zero "$work/output"
   if [ "$status" -gt 128 ] && [ "$status" -ne 141 ]; then
     fail "$name: killed by signal $((status - 128)) in a stack of 32 KB"
   elif [ "$(wc -c <"$work/output")" -ge "$bound" ]; then
     fail "$name: more than the $bound bytes the dialogue can take"
-  elif check_run_output "$name" "$work/output" "$status"; then
-    pass "$name: the dialogue for $number in a stack of 32 KB"
+  elif [ "$status" -ne 0 ] || [ -s "$work/errors" ]; then
+    fail "$name: exit status $status, standard error: $(head -c 200 "$work/errors")"
+  elif ! cmp -s "$work/reference" "$work/output"; then
+    fail "$name: not what the program writes in its own stack"
+    cmp "$work/reference" "$work/output" >&2
+  else
+    pass "$name: $(wc -c <"$work/output") bytes in a stack of 32 KB, as in its own"
   fi
 }
 
-check_in_small_stack most_divisors_in_a_small_stack 3491888400
-check_in_small_stack verbose_in_a_small_stack 5040 verbose
+# About 21 KB: 959 lines; about 25.4 MB: (5040 + 1)^2 dots and 120 lines.
+check_in_small_stack most_divisors_in_a_small_stack 3491888400 32768
+check_in_small_stack verbose_in_a_small_stack 5040 25500000 -s
 
 finish
