@@ -113,21 +113,25 @@ class Loading(PageTest):
                 self.assert_says(languages, page_driver.site_name(name), said, "Enter")
 
     def test_a_page_that_cannot_start_names_the_file_and_what_the_server_did(self):
+        # (file, how the server fails it, what the page must say, whether
+        # it can name the file: without the modules that find out, the
+        # page says what the host can check)
         cases = [
-            ("xterm.mjs", "application/octet-stream", ["application/octet-stream", "text/javascript"]),
-            ("xterm.mjs", "404", ["HTTP 404"]),
-            ("line_discipline.js", "404", ["HTTP 404"]),
+            ("xterm.mjs", "application/octet-stream", ["application/octet-stream", "text/javascript"], True),
+            ("xterm.mjs", "404", ["HTTP 404"], True),
+            ("line_discipline.js", "404", ["HTTP 404"], True),
+            ("program_messages.js", "404", ["text/javascript"], False),
         ]
-        for name, how, said in cases:
+        for name, how, said, named in cases:
             with self.subTest(file=name, served=how), self.served_failing(name, how):
                 self.browser.get(self.server.url())
                 message = self.browser.find_element(By.ID, "server-failure")
-                wait_until(lambda: message.is_displayed() and page_driver.site_name(name) in message.text,
-                           "the page's message")
+                file = page_driver.site_name(name) if named else "text/javascript"
+                wait_until(lambda: message.is_displayed() and file in message.text, "the page's message")
                 self.assertFalse(self.browser.find_element(By.ID, "load-failure").is_displayed())
                 languages = {span.get_attribute("lang"): span.text
                              for span in message.find_elements(By.TAG_NAME, "span")}
-                self.assert_says(languages, page_driver.site_name(name), said, "再読み込み")
+                self.assert_says(languages, file, said, "再読み込み")
 
     @contextlib.contextmanager
     def served_failing(self, name, how):
