@@ -25,11 +25,21 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 sys.path.insert(0, os.path.join(SOURCE, "tools", "web"))
 
 import browsers  # noqa: E402
-from browsers import HOOK, PATIENCE, SiteServer, start_browser, wait_until  # noqa: E402
+from browsers import (  # noqa: E402
+    HOOK, PATIENCE, SiteServer, plain_name, start_browser, wait_until)
 
 SITE = os.environ.get("ZORKAM_SITE", "")
 ENGINE = os.environ.get("ZORKAM_ENGINE", "chromium")
 PREFIX = browsers.PREFIX
+ALWAYS = browsers.ALWAYS
+
+
+def site_name(plain):
+    """The name in SITE of the file that the sources call `plain`."""
+    names = [name for name in os.listdir(SITE) if plain_name(name) == plain]
+    if len(names) != 1:
+        raise AssertionError("the site has %d files for %s" % (len(names), plain))
+    return names[0]
 
 
 def chromium_only(what):
@@ -256,9 +266,10 @@ class PageTest(unittest.TestCase):
 
     # --- runs ---
 
-    def run_ended(self):
+    def run_ended(self, lines=None):
+        """The last run (or the run of `lines`) has ended."""
         return any(line.startswith("[zorkam ended") or line.startswith("[zorkam was stopped")
-                   for line in self.run_lines())
+                   for line in (self.run_lines() if lines is None else lines))
 
     def await_end(self, patience=PATIENCE):
         wait_until(self.run_ended, "the end of the run", patience)
@@ -286,8 +297,8 @@ class PageTest(unittest.TestCase):
 
 
 def expected_shell(command):
-    """The output of a shell line run with tests/expected_texts.sh sourced."""
-    script = '. "%s/tests/expected_texts.sh"; %s' % (SOURCE, command)
+    """The output of a shell line run with tests/support/expected_texts.sh sourced."""
+    script = '. "%s/tests/support/expected_texts.sh"; %s' % (SOURCE, command)
     return subprocess.run(["bash", "-c", script], check=True, capture_output=True).stdout.decode()
 
 

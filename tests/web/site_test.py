@@ -46,7 +46,7 @@ class Requests(PageTest):
         dialogue_for_twelve(self)
         self.start("-s")
         dialogue_for_twelve(self)
-        self.assertIn("zorkam.wasm", self.server.files_requested(),
+        self.assertIn(page_driver.site_name("zorkam.wasm"), self.server.files_requested(),
                       "the worker's requests reach the server")
         # The icon is the browser's request, not the page's: the server saw it.
         self.assertEqual([], self.server.outside_requests_to_itself())
@@ -54,7 +54,7 @@ class Requests(PageTest):
             return  # the other engines' drivers have no network log
         self.browser.quit()  # writes the log; quitting again does nothing
         started = requests_started_by(self.log, "http://127.0.0.1:%d" % self.server.port)
-        self.assertIn(self.server.url("zorkam.wasm"), started,
+        self.assertIn(self.server.url(page_driver.site_name("zorkam.wasm")), started,
                       "the worker's requests are in the log")
         folder = self.server.url("")
         self.assertEqual([], [url for url in started if not url.startswith(folder)])
@@ -111,13 +111,13 @@ class Site(PageTest):
         self.assertIn("web server", message.text)
 
     def test_a_program_that_cannot_be_loaded_is_reported(self):
-        self.server.refused.add("zorkam.wasm")
+        self.server.refuse("zorkam.wasm")
         try:
             self.browser.get(self.server.url())
             wait_until(lambda: any(line.startswith("[zorkam could not be loaded")
                                    for line in self.screen()), "the page's message")
         finally:
-            self.server.refused.clear()
+            self.server.serve_as_built()
         status = self.browser.find_element(By.ID, "run-status")
         self.assertIn("could not be loaded", status.text)
         self.assertEqual({"ja", "en"}, {span.get_attribute("lang")

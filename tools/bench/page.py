@@ -36,7 +36,7 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 def text(name):
     """The program's text NAME, as the tests expect it (tests/expected_texts.txt)."""
-    script = '. "%s/tests/expected_texts.sh"; text %s' % (SOURCE, name)
+    script = '. "%s/tests/support/expected_texts.sh"; text %s' % (SOURCE, name)
     return subprocess.run(["bash", "-c", script], check=True, capture_output=True).stdout.decode()
 
 
@@ -160,8 +160,8 @@ def print_sizes(site, requested):
         packed = len(gzip.compress(data, compresslevel=9, mtime=0))
         total += len(data)
         total_gzip += packed
-        print("  %-22s %8d bytes %8d gzip" % (name, len(data), packed))
-    print("  %-22s %8d bytes %8d gzip (%.1f KB; target at most 250 KB)" % (
+        print("  %-36s %8d bytes %8d gzip" % (name, len(data), packed))
+    print("  %-36s %8d bytes %8d gzip (%.1f KB; target at most 250 KB)" % (
         "all", total, total_gzip, total_gzip / 1000))
 
 

@@ -24,6 +24,7 @@ import base64
 import http.server
 import json
 import os
+import re
 import subprocess
 import threading
 import time
@@ -48,12 +49,25 @@ FIREFOX_DRIVER = os.environ.get("ZORKAM_FIREFOX_DRIVER", "")
 # The page's hook for tests and figures: its terminal, whose buffer holds
 # the screen, and its output, which tells when all it was given is shown.
 # Every script here and in the tests reaches them through zorkamPage().
-HOOK = ("function zorkamPage() { "
-        "return {terminal: window.zorkamTerminal, output: window.zorkamOutput}; }\n")
+HOOK = "function zorkamPage() { return window.zorkamPage; }\n"
 
 # The name of the script that the server adds to the page when asked to:
 # its first script, run before the page's own.
 PRELOAD = "zorkam-test-preload.js"
+
+
+# A file of the site named by its content, NAME.HASH.EXT
+# (tools/web/name_by_content.py).
+HASHED_NAME = re.compile(r"^(?P<stem>.+)\.(?P<hash>[0-9a-f]{16})\.(?P<extension>[^./]+)$")
+# As many requests as a test makes, and more.
+ALWAYS = 1 << 30
+
+
+def plain_name(name):
+    """The site's file `name` as the page's sources name it, without the
+    hash of its content."""
+    match = HASHED_NAME.match(name)
+    return "%s.%s" % (match["stem"], match["extension"]) if match else name
 
 
 def wait_until(condition, what, patience=PATIENCE):
@@ -72,7 +86,8 @@ class SiteServer:
     """Serves a site under PREFIX on 127.0.0.1 and acts as the browser's
     proxy for every other host, answering those with 403. Every request is
     kept, as (method, URL), so that one can tell whether the page asked for
-    anything outside its folder.
+    anything outside its folder. A test may hold back, refuse or mistype a
+    file, named as the sources name it (plain_name).
 
     `preload` (JavaScript, empty for none) is served as PRELOAD and named in
     index.html as its first script, right after its policy: the one way to
@@ -81,7 +96,9 @@ class SiteServer:
     def __init__(self, site):
         self.requests = []
         self.held = {}  # file name: an Event that lets its answer go
-        self.refused = set()  # file names answered with 404
+        self.refused = {}  # file name: how many more requests are answered with 404
+        self.types = {}  # file name: the type it is sent with instead of its own
+        self.headers = {}  # header: value, sent with every file
         self.preload = ""
         lock = threading.Lock()
         server = self
@@ -96,6 +113,8 @@ class SiteServer:
             def end_headers(self):
                 # Every page load fetches every file, as a first visit does.
                 self.send_header("Cache-Control", "no-store")
+                for header, value in server.headers.items():
+                    self.send_header(header, value)
                 super().end_headers()
 
             def note(self):
@@ -119,10 +138,15 @@ class SiteServer:
                 if not (self.path.startswith("/") and path.startswith(PREFIX)):
                     return self.send_error(404 if self.path.startswith("/") else 403)
                 name = path[len(PREFIX):]
-                if name in server.refused:
+                plain = plain_name(name)
+                with lock:
+                    refuse = server.refused.get(plain, 0) > 0
+                    if refuse:
+                        server.refused[plain] -= 1
+                if refuse:
                     return self.send_error(404)
-                if name in server.held:
-                    server.held[name].wait(PATIENCE)
+                if plain in server.held:
+                    server.held[plain].wait(PATIENCE)
                 if server.preload and name == PRELOAD:
                     return self.send_bytes(server.preload.encode(), "text/javascript")
                 if server.preload and name in ("", "index.html"):
@@ -130,6 +154,9 @@ class SiteServer:
                         return self.send_bytes(with_preload(f.read()), "text/html")
                 self.path = "/" + urllib.parse.quote(name)
                 return super().do_GET()
+
+            def guess_type(self, path):
+                return server.types.get(plain_name(os.path.basename(path)), super().guess_type(path))
 
         class Server(http.server.ThreadingHTTPServer):
             daemon_threads = True
@@ -148,6 +175,17 @@ class SiteServer:
         self.held[name] = threading.Event()
         return self.held[name]
 
+    def refuse(self, name, times=ALWAYS):
+        """Answers the next `times` requests for `name` with 404."""
+        self.refused[name] = times
+
+    def serve_as_built(self):
+        """Ends what refuse, types and headers changed: every file is
+        served, with its type."""
+        self.refused.clear()
+        self.types.clear()
+        self.headers.clear()
+
     def url(self, path="index.html"):
         return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
 
@@ -162,7 +200,8 @@ class SiteServer:
         return [r for r in self.requests_to_itself() if not r[1].startswith(inside)]
 
     def files_requested(self):
-        """The names of the site's files asked for, sorted, once each."""
+        """The names of the site's files asked for, sorted, once each, as
+        served (named by their content)."""
         inside = urllib.parse.quote(PREFIX)
         return sorted({urllib.parse.unquote(path[len(inside):])
                        for _, path in self.requests_to_itself() if path.startswith(inside)})
