@@ -48,8 +48,9 @@ FIREFOX_DRIVER = os.environ.get("ZORKAM_FIREFOX_DRIVER", "")
 
 # The page's hook for tests and figures: its terminal, whose buffer holds
 # the screen, and its output, which tells when all it was given is shown.
-# Every script here and in the tests reaches them through zorkamPage().
-HOOK = "function zorkamPage() { return window.zorkamPage; }\n"
+# Every script here and in the tests reaches them through zorkamPage(),
+# which is {} until the page's modules have run.
+HOOK = "function zorkamPage() { return window.zorkamPage || {}; }\n"
 
 # The name of the script that the server adds to the page when asked to:
 # its first script, run before the page's own.
