@@ -17,6 +17,7 @@ import subprocess
 import sys
 import time
 import unittest
+import urllib.parse
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -32,6 +33,8 @@ SITE = os.environ.get("ZORKAM_SITE", "")
 ENGINE = os.environ.get("ZORKAM_ENGINE", "chromium")
 PREFIX = browsers.PREFIX
 ALWAYS = browsers.ALWAYS
+# The site's folder as URLs name it.
+QUOTED_PREFIX = urllib.parse.quote(PREFIX)
 
 
 def site_name(plain):
