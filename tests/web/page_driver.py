@@ -33,6 +33,7 @@ SITE = os.environ.get("ZORKAM_SITE", "")
 ENGINE = os.environ.get("ZORKAM_ENGINE", "chromium")
 PREFIX = browsers.PREFIX
 ALWAYS = browsers.ALWAYS
+HASHED_NAME = browsers.HASHED_NAME
 # The site's folder as URLs name it.
 QUOTED_PREFIX = urllib.parse.quote(PREFIX)
 
