@@ -439,6 +439,9 @@ class FirefoxBrowser:
     def find_elements(self, by, value):
         return elements_of(self, locator(by, value))
 
+    def refresh(self):
+        self.call("reload")
+
     def set_window_size(self, width, height):
         self.call("viewport", width=width, height=height)
 
@@ -510,11 +513,58 @@ class Element:
         return self.run("const n = %s; return e.hasAttribute(n) ? e.getAttribute(n) : "
                         "(n in e && e[n] !== null ? String(e[n]) : null);" % json.dumps(name))
 
+    @property
+    def aria_role(self):
+        """The role that the browser computes for the element ("" for
+        none), as Selenium's."""
+        return next((role for role, is_it in zip(ARIA_ROLES, self.accessible(
+            [{"role": role} for role in ARIA_ROLES])) if is_it), "")
+
+    @property
+    def accessible_name(self):
+        """The name that the browser computes for the element, as
+        Selenium's: of the texts that a name is made of, the one that the
+        browser confirms ("" if it confirms none)."""
+        names = self.run(NAME_CANDIDATES)
+        return next((name for name, is_it in zip(names, self.accessible(
+            [{"name": name} for name in names])) if is_it), "")
+
+    def accessible(self, locators):
+        return self.browser.call("accessible", expression=self.expression, locators=locators)
+
     def find_element(self, by, value):
         return Element(self.browser, locator(by, value, self.expression) + "[0]")
 
     def find_elements(self, by, value):
         return elements_of(self.browser, locator(by, value, self.expression))
+
+
+# Every role of WAI-ARIA 1.2 that an element can have, with generic and
+# none: what Firefox's accessibility tree is asked about, one at a time.
+ARIA_ROLES = (
+    "alert", "alertdialog", "application", "article", "banner", "blockquote", "button",
+    "caption", "cell", "checkbox", "code", "columnheader", "combobox", "complementary",
+    "contentinfo", "definition", "deletion", "dialog", "document", "emphasis", "feed",
+    "figure", "form", "generic", "grid", "gridcell", "group", "heading", "img", "insertion",
+    "link", "list", "listbox", "listitem", "log", "main", "marquee", "math", "menu", "menubar",
+    "menuitem", "menuitemcheckbox", "menuitemradio", "meter", "navigation", "none", "note",
+    "option", "paragraph", "presentation", "progressbar", "radio", "radiogroup", "region", "row",
+    "rowgroup", "rowheader", "scrollbar", "search", "searchbox", "separator", "slider",
+    "spinbutton", "status", "strong", "subscript", "superscript", "switch", "tab", "table",
+    "tablist", "tabpanel", "term", "textbox", "time", "timer", "toolbar", "tooltip", "tree",
+    "treegrid", "treeitem")
+
+# The texts of `e` that its accessible name may be: the elements that
+# aria-labelledby names, aria-label, its labels, title, placeholder, its
+# own text; each with its white space collapsed, as names are.
+NAME_CANDIDATES = """
+const tidy = (t) => (t || '').replace(/\\s+/g, ' ').trim();
+const labelledBy = (e.getAttribute('aria-labelledby') || '').split(/\\s+/)
+    .map((id) => document.getElementById(id)).filter(Boolean).map((l) => l.textContent);
+return [...new Set([labelledBy.join(' '), e.getAttribute('aria-label'),
+    ...[...(e.labels || [])].map((l) => l.textContent), e.getAttribute('title'),
+    e.getAttribute('placeholder'), e.textContent].map(tidy).filter(Boolean))];
+"""
 
 
 class ActiveElement:

@@ -61,6 +61,23 @@ const operations = {
     }
     return null;
   },
+  // Whether the element itself is what each of `locators` asks for,
+  // {role} or {name}, as the browser's accessibility tree computes them:
+  // BiDi has no command that gives an element's computed role or name,
+  // but it finds the nodes that have one.
+  accessible: async ({ expression, locators }) => {
+    const element = await page.evaluateHandle(expression);
+    try {
+      const { sharedId } = element.remoteValue();
+      return await Promise.all(locators.map(async (value) => {
+        const nodes = await page.mainFrame().locateNodes(element, { type: 'accessibility', value });
+        return nodes.some((node) => node.sharedId === sharedId);
+      }));
+    } finally {
+      await element.dispose();
+    }
+  },
+  reload: () => page.reload({ waitUntil: 'load' }).then(() => null),
   // Each action is [kind, key]: "down", "up" or "press" with a key's name
   // (puppeteer's, as KeyboardEvent.key gives it) or a character.
   keys: async ({ actions }) => {
