@@ -18,13 +18,13 @@ module.exports = [
   },
   {
     // printable() replaces the control characters that it names.
-    files: ['web/page.js'],
+    files: ['web/load_failure.js'],
     rules: { 'no-control-regex': 'off' },
   },
   {
-    // createZorkam comes from emscripten's zorkam.js, which it imports.
+    // A module worker.
     files: ['web/program_worker.js'],
-    languageOptions: { globals: { ...globals.worker, createZorkam: 'readonly' } },
+    languageOptions: { globals: globals.worker },
   },
   {
     files: ['tools/**/*.mjs'],
