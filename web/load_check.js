@@ -16,8 +16,7 @@
 
   // The files that the page names; the worker follows their imports.
   function pageFiles() {
-    const named = document.querySelectorAll(
-      'script[src], link[rel="stylesheet"], link[rel="modulepreload"], link[rel="preload"]');
+    const named = document.querySelectorAll('script[src], link[rel="stylesheet"]');
     return [...named].map((element) => element.src || element.href);
   }
 

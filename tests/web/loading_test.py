@@ -22,6 +22,14 @@ from page_driver import CLOSING_LINE, PageTest, chromium_only, text, wait_until
 RUNTIME_WORDS = ("magic word", "ASSERTIONS", "CompileError", "TypeError", "NetworkError",
                  "Failed to fetch", "opened as a file", "ファイルとして開く")
 
+# Whether the page's terminal is drawn in every face of the page's font
+# (Firefox quotes the family's name).
+FACES_LOADED = """
+const faces = [...document.fonts].filter((f) => f.family.replace(/"/g, '') === 'Zorkam Gothic');
+return document.fonts.status === 'loaded' && faces.length > 0 &&
+    faces.every((f) => f.status === 'loaded');
+"""
+
 
 def dialogue_for_twelve(test):
     test.type_line("12")
@@ -30,12 +38,27 @@ def dialogue_for_twelve(test):
     test.assertIn("exit status 0", test.await_end())
 
 
-class Loading(PageTest):
+class FailingServer(PageTest):
+    """Tests that open the page themselves, once they have told the server
+    what to do."""
+
     def setUp(self):
-        # Each test opens the page itself, once it has told the server what
-        # to do.
         self.addCleanup(self.server.serve_as_built)
 
+    @contextlib.contextmanager
+    def served_failing(self, name, how):
+        """The server answers 404 for `name`, or sends it as the type `how`."""
+        if how == "404":
+            self.server.refuse(name)
+        else:
+            self.server.types[name] = how
+        try:
+            yield
+        finally:
+            self.server.serve_as_built()
+
+
+class Loading(FailingServer):
     def load_failure_lines(self):
         """The page's lines of the last failed load: Japanese, English."""
         lines = self.screen()
@@ -133,18 +156,6 @@ class Loading(PageTest):
                              for span in message.find_elements(By.TAG_NAME, "span")}
                 self.assert_says(languages, file, said, "再読み込み")
 
-    @contextlib.contextmanager
-    def served_failing(self, name, how):
-        """The server answers 404 for `name`, or sends it as the type `how`."""
-        if how == "404":
-            self.server.refuse(name)
-        else:
-            self.server.types[name] = how
-        try:
-            yield
-        finally:
-            self.server.serve_as_built()
-
     def assert_says(self, languages, file, said, again):
         """Each language names the file and what the server did, none of
         the runtime's words; the Japanese says how to try again."""
@@ -171,6 +182,28 @@ class Loading(PageTest):
         self.open_page()
         dialogue_for_twelve(self)
         self.assertEqual([], self.browser.execute_script("return window.policyViolations;"))
+
+
+class Reloading(FailingServer):
+    def test_a_file_that_failed_loads_when_the_page_is_reloaded(self):
+        # The page says that reloading tries again: each file is fetched
+        # again (an engine may keep a failed preload for good). A browser of
+        # its own, which has fetched no file yet: Firefox keeps a font it
+        # has loaded, and asks for it no more.
+        # (file, what shows that the reload loaded it)
+        cases = [
+            ("zorkam-gothic.woff2", "every face of the page's font loaded",
+             lambda: self.browser.execute_script(FACES_LOADED)),
+            ("xterm.mjs", "the prompt", lambda: text("prompt") in "\n".join(self.screen())),
+        ]
+        for name, what, loaded in cases:
+            with self.subTest(file=name):
+                with self.served_failing(name, "404"):
+                    self.browser.get(self.server.url())
+                    wait_until(lambda: self.server.refused[name] < page_driver.ALWAYS,
+                               "the request for %s" % name)
+                self.browser.refresh()
+                wait_until(loaded, what)
 
 
 if __name__ == "__main__":
