@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# Builds the release files twice from the last commit (tools/release.sh:
-# the zips for Windows and of the page's site, and SHA256SUMS), in two
-# fresh copies of it (the second in a folder whose name has a blank), a
-# second or more apart, under other umasks and time zones, and checks that
-# both builds give the same exe and the same release files, byte for byte,
-# and that SHA256SUMS gives the sum of every zip beside it.
+# Builds the release (tools/release.sh) twice from the last commit, in two
+# fresh worktrees of it (the second in a folder whose name has a blank), a
+# second or more apart, under other umasks and time zones; checks that both
+# give the same exe and the same release files, byte for byte; then checks
+# what the first one's files hold (tools/check_release.sh). Uncommitted
+# changes of this checkout are in neither.
 #
 # Usage: tools/reproducible_release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-epoch=$(git log -1 --format=%ct)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+commit=$(git rev-parse HEAD)
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+  echo "reproducible_release: uncommitted changes are not in the release; it is built from $commit"
+scratch=$PWD/build-reproducible
 copies=("$scratch/first" "$scratch/second copy")
+# The worktrees go with their folder, also those that a run which was
+# killed left behind.
+remove_copies() {
+  rm -rf "$scratch"
+  git worktree prune
+}
+trap remove_copies EXIT
+remove_copies
+mkdir -p "$scratch"
 
-# build_in FOLDER UMASK TZ: a copy of the commit in FOLDER, and its release.
+# build_in FOLDER UMASK TZ: a worktree of the commit in FOLDER, and its release.
 build_in() {
-  mkdir -p "$1"
-  git archive HEAD | tar -x -C "$1"
-  if ! (cd "$1" && umask "$2" && TZ=$3 SOURCE_DATE_EPOCH=$epoch bash tools/release.sh) \
-    >"$1.log" 2>&1; then
+  git worktree add -q --detach "$1" "$commit"
+  if ! (cd "$1" && umask "$2" && TZ=$3 bash tools/release.sh) >"$1.log" 2>&1; then
     cat "$1.log" >&2
     return 1
   fi
@@ -39,20 +47,14 @@ same_in_both() {
     status=1
   fi
 }
-same_in_both build-windows/zorkam.exe
-release=${copies[0]}/build-release
+same_in_both build-release-work/zips/build-windows/zorkam.exe
 while IFS= read -r file; do
   same_in_both "build-release/$file"
-done < <(cd "$release" && find . -type f -printf '%P\n' | LC_ALL=C sort)
-
-zips=$(cd "$release" && find . -maxdepth 1 -name '*.zip' -printf '%P\n' | LC_ALL=C sort)
-if [ -z "$zips" ] || [ "$(awk '{ print $2 }' "$release/SHA256SUMS")" != "$zips" ]; then
-  echo "FAIL: SHA256SUMS: names $(awk '{ print $2 }' "$release/SHA256SUMS" | xargs), not the zips $(echo "$zips" | xargs)" >&2
-  status=1
-elif (cd "$release" && sha256sum --quiet -c SHA256SUMS); then
-  echo "ok: SHA256SUMS: the sum of each zip: $(echo "$zips" | xargs)"
-else
-  echo "FAIL: SHA256SUMS: a sum that is not its zip's" >&2
+done < <(cd "${copies[0]}/build-release" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+if [ "$(cd "${copies[0]}/build-release" && ls)" != "$(cd "${copies[1]}/build-release" && ls)" ]; then
+  echo "FAIL: the two builds made other files" >&2
   status=1
 fi
+
+bash "${copies[0]}/tools/check_release.sh" || status=1
 exit "$status"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The zip for Windows users holds zorkam.exe, README.txt and LICENSE.txt in
-# one folder, under ASCII names. Each text is UTF-8 with a byte-order mark
-# and CR LF line ends alone, and speaks of Windows only: none of the words
-# of Linux's commands, variables, paths or signals. The guide shows the
-# dialogue in the program's own words, in its Japanese part and again in its
-# English part, its tables of what each input gives are what the zip's exe
-# writes, and LICENSE.txt is LICENSE. The exe kept its version information
-# through strip, with the version of the zip's name in its texts.
+# The zip for Windows users holds zorkam.exe, README.txt and LICENSE.txt at
+# its root, under ASCII names: no folder, which Explorer's "Extract All"
+# would make a second time inside the one it proposes, named after the zip.
+# Each text is UTF-8 with a byte-order mark and CR LF line ends alone, and
+# speaks of Windows only: none of the words of Linux's commands, variables,
+# paths or signals. The guide shows the dialogue in the program's own
+# words, in its Japanese part and again in its English part, its tables of
+# what each input gives are what the zip's exe writes, and LICENSE.txt is
+# LICENSE. The exe kept its version information through strip, with the
+# version of the zip's name in its texts.
 #
 # Usage: zip_contents.sh ZIP VERSION
 
@@ -20,7 +22,7 @@ folder=$work/unpacked/$name
 
 check_entries() {
   local expected
-  expected=$(printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/zorkam.exe")
+  expected=$(printf '%s\n' LICENSE.txt README.txt zorkam.exe)
   if [ "$name" != "zorkam-$version-windows-x86_64" ]; then
     fail "name: $name.zip, expected zorkam-$version-windows-x86_64.zip"
   elif [ "$(unzip -Z1 "$zip")" != "$expected" ]; then
@@ -28,7 +30,7 @@ check_entries() {
   elif unzip -Z1 "$zip" | LC_ALL=C grep -q '[^ -~]'; then
     fail "entries: a name outside ASCII"
   else
-    pass "entries: zorkam.exe, README.txt, LICENSE.txt in $name/, ASCII names"
+    pass "entries: zorkam.exe, README.txt, LICENSE.txt at the root, ASCII names"
   fi
 }
 
@@ -113,8 +115,9 @@ check_license() {
   fi
 }
 
-mkdir -p "$work/unpacked"
-unzip -q "$zip" -d "$work/unpacked"
+# Unpacked as Explorer proposes, into a folder named after the zip.
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
 check_entries
 for file in "$folder"/*.txt; do
   check_text_form "$file"

@@ -18,8 +18,8 @@ cd "$(dirname "$0")/../.."
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
 # Every link stamps the exe with the time of the last commit.
-# shellcheck source=tools/windows/release_stamp.sh
-. tools/windows/release_stamp.sh
+# shellcheck source=tools/release_stamp.sh
+. tools/release_stamp.sh
 
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
@@ -35,7 +35,7 @@ ctest --preset windows
 echo "== zorkam.exe"
 program=$(bash tools/windows/build.sh)
 echo "== tests/windows/exe_resources.sh"
-version=$(windows_version)
+version=$(project_version build-windows)
 bash tests/windows/exe_resources.sh "$program" "$version"
 
 for check in pipe_dialogue console_dialogue failing_output; do
