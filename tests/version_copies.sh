@@ -10,17 +10,13 @@
 # project() by the build; the banner's "１．０" is the program's fixed text.)
 #
 # Usage: version_copies.sh SOURCE_DIR VERSION   (VERSION: project()'s)
-set -euo pipefail
+# shellcheck source=tests/faults/fault_checks.sh
+. "$(dirname "$0")/faults/fault_checks.sh"
+set -eo pipefail
 source_dir=$1
 version=$2
 cd "$source_dir"
 
-status=0
-pass() { echo "ok: $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  status=1
-}
 # check_one WHAT FOUND: FOUND, a version read from a copy, is project()'s.
 check_one() {
   if [ "$2" = "$version" ]; then
@@ -70,4 +66,4 @@ need README.md zorkam-VERSION-web.zip
 need README.md 'certutil -hashfile zorkam-VERSION-windows-x86_64.zip SHA256'
 need README.md 'Get-FileHash zorkam-VERSION-windows-x86_64.zip'
 need windows/README.txt 'certutil -hashfile zorkam-VERSION-windows-x86_64.zip SHA256'
-exit "$status"
+finish
