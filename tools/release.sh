@@ -33,6 +33,7 @@ fail() {
   echo "release: $*" >&2
   exit 1
 }
+step() { echo "release: $* (at $SECONDS s)" >&2; }
 
 trial=no
 case $# in
@@ -84,6 +85,7 @@ copy_of_tree() {
 }
 
 # --- The zips, built in a copy of the tree; their version is the project's.
+step "the zips"
 copy_of_tree "$work/zips"
 windows_zip=$(bash "$work/zips/tools/windows/zip.sh")
 web_zip=$(bash "$work/zips/tools/web/zip.sh")
@@ -95,6 +97,7 @@ cp "$web_zip" "$release/zorkam-$label-web.zip"
 
 # --- The packages. dpkg takes SOURCE_DATE_EPOCH from debian/changelog's
 # date when it is not set.
+step "the packages"
 while read -r arch triple qemu; do
   if [ "$arch" != "$build_architecture" ]; then
     bash tools/unpack_target_libc.sh "$arch" "$checkout/build-$arch/target-libc"
@@ -129,9 +132,11 @@ while read -r arch triple qemu; do
 done <<<"$architectures"
 
 # --- The source: the tree as committed, under one folder.
+step "the source archive"
 copy_of_tree "$work/source/zorkam-$label"
 reproducible_tar "$work/source" "$release/zorkam-$label.tar.gz"
 
 (cd "$release" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
   xargs -d '\n' sha256sum >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" .)
+step "done"
 echo "$release"

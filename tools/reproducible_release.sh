@@ -25,17 +25,33 @@ trap remove_copies EXIT
 remove_copies
 mkdir -p "$scratch"
 
-# build_in FOLDER UMASK TZ: a worktree of the commit in FOLDER, and its release.
+# share_target_libc FROM TO: the targets' C libraries that the checkout FROM
+# has unpacked (tools/unpack_target_libc.sh), linked into the checkout TO,
+# which would download and unpack them again: apt alone takes seconds of a
+# processor for each.
+share_target_libc() {
+  local root
+  for root in "$1"/build-*/target-libc; do
+    [ -d "$root" ] || continue
+    mkdir -p "$2/$(basename "$(dirname "$root")")"
+    cp -al "$root" "$2/$(basename "$(dirname "$root")")/"
+  done
+}
+
+# build_in FOLDER UMASK TZ: the release, in the worktree FOLDER.
 build_in() {
-  git worktree add -q --detach "$1" "$commit"
   if ! (cd "$1" && umask "$2" && TZ=$3 bash tools/release.sh) >"$1.log" 2>&1; then
     cat "$1.log" >&2
     return 1
   fi
 }
 
+git worktree add -q --detach "${copies[0]}" "$commit"
+git worktree add -q --detach "${copies[1]}" "$commit"
+share_target_libc . "${copies[0]}"
 build_in "${copies[0]}" 022 UTC
 sleep 1
+share_target_libc "${copies[0]}" "${copies[1]}"
 build_in "${copies[1]}" 077 Asia/Tokyo
 
 status=0
