@@ -34,57 +34,34 @@ stop() {
   echo "FAIL: $*" >&2
   exit 1
 }
+step() { echo "== $* (at $SECONDS s)"; }
 
-# --- The names. The version is the one the source archive's own build
-# reads from CMakeLists.txt; a trial's names carry VERSION-trial.
+# --- The names: one version, the source archive's; a trial's names carry
+# VERSION-trial. The source's own build confirms it below.
 archives=$(cd "$release" && find . -maxdepth 1 -name 'zorkam-*.tar.gz' -printf '%P\n')
 [ "$(wc -w <<<"$archives")" = 1 ] || stop "not one source archive zorkam-*.tar.gz in $release: $archives"
 label=${archives#zorkam-}
 label=${label%.tar.gz}
+version=${label%-trial}
 architectures=$(printf 'amd64 x86_64 -\n' &&
   sed 's/#.*//' cmake/debian-architectures.txt | awk 'NF { print $1, $3, $4 }')
 
-# --- The source archive, unpacked where no .git is found above it.
+# The source archive, unpacked where no .git is found above it: one folder,
+# the tree.
 mkdir "$work/source"
 tar -x -C "$work/source" -f "$release/$archives"
 source=$work/source/zorkam-$label
 top=$(find "$work/source" -mindepth 1 -maxdepth 1 -printf '%P\n')
 if [ "$top" != "zorkam-$label" ]; then
-  fail "$archives: holds $(xargs <<<"$top"), not the one folder zorkam-$label"
+  stop "$archives: holds $(xargs <<<"$top"), not the one folder zorkam-$label"
 elif [ -e "$source/.git" ]; then
   fail "$archives: holds .git"
 else
   pass "$archives: the tree in zorkam-$label/, without .git"
 fi
-export GIT_CEILING_DIRECTORIES=$work/source
-mapfile -t setup < <(sed -n 's/^    \(cmake -S \. -B build .*\)/\1/p' "$source/README.md")
-[ "${#setup[@]}" = 2 ] || stop "the README's set-up commands: ${#setup[@]} lines \"cmake -S . -B build ...\", not 2"
-# The first builds and runs the program: the dialogue for 12 ends its output.
-if ! (cd "$source" && printf '12\n\n' | timeout 600 bash -c "${setup[0]}" 2>&1 | head -c 1000000) \
-  >"$work/setup-run"; then
-  tail -n 30 "$work/setup-run" >&2
-  fail "the README's first command failed in the unpacked source: ${setup[0]}"
-elif [[ "$(iconv -f SHIFT_JIS -t UTF-8 "$work/setup-run" | utf8_with_elapsed_zero)" != *"$(expected_dialogue 12)" ]]; then
-  tail -n 20 "$work/setup-run" >&2
-  fail "the README's first command in the unpacked source does not end in the dialogue for 12"
-else
-  pass "the unpacked source builds and runs the program: ${setup[0]}"
-fi
-if ! (cd "$source" && timeout 1200 bash -c "${setup[1]}" </dev/null >"$work/setup-test" 2>&1); then
-  tail -n 40 "$work/setup-test" >&2
-  fail "the README's second command failed in the unpacked source: ${setup[1]}"
-else
-  pass "the unpacked source builds and passes every test: $(grep -E '^[0-9]+% tests passed' "$work/setup-test")"
-fi
-[ -d "$source/build" ] || stop "the unpacked source has no build/"
-# The version of project() as that build read it; the rest follows it.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$source/build/CMakeCache.txt")
-case $label in
-  "$version" | "$version-trial") pass "names: version $label, the project's $version" ;;
-  *) stop "names: $archives is not of the project's version $version" ;;
-esac
 
 # --- Every file, and SHA256SUMS.
+step "the files"
 expected=$(
   while read -r arch _; do echo "zorkam_${label}_$arch.deb"; done <<<"$architectures"
   printf '%s\n' "zorkam-$label-windows-x86_64.zip" "zorkam-$label-web.zip" "zorkam-$label.tar.gz"
@@ -105,6 +82,7 @@ else
 fi
 
 # --- The packages.
+step "the packages"
 debs=()
 while read -r arch _; do debs+=("$release/zorkam_${label}_$arch.deb"); done <<<"$architectures"
 if lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${debs[@]}" \
@@ -189,11 +167,44 @@ while read -r arch processor qemu; do
   elif [ "$arch" = amd64 ] && [ "$(grep -a -c '^status 0$' "$work/output-$arch")" != 5 ]; then
     fail "amd64: a run failed: $(grep -a -e '^status' -e '^== ' "$work/output-$arch" | xargs)"
   elif ! cmp -s "$work/output-amd64" "$work/output-$arch"; then
-    diff -a "$work/output-amd64" "$work/output-$arch" | head -c 2000 >&2
+    diff <(iconv -c -f SHIFT_JIS -t UTF-8 "$work/output-amd64") \
+      <(iconv -c -f SHIFT_JIS -t UTF-8 "$work/output-$arch") | head -n 40 >&2 || true
     fail "$name: the program's output differs from amd64's (above)"
   else
     pass "$name: the program is one for $machine and writes amd64's bytes for ${inputs[*]} and -s 12"
   fi
 done <<<"$architectures"
 
+# --- The README's two set-up commands in the unpacked source.
+step "the source archive built and tested"
+export GIT_CEILING_DIRECTORIES=$work/source
+mapfile -t setup < <(sed -n 's/^    \(cmake -S \. -B build .*\)/\1/p' "$source/README.md")
+[ "${#setup[@]}" = 2 ] || stop "the README's set-up commands: ${#setup[@]} lines \"cmake -S . -B build ...\", not 2"
+# The first builds and runs the program: the dialogue for 12 ends its output.
+if ! (cd "$source" && printf '12\n\n' | timeout 600 bash -c "${setup[0]}" 2>&1 | head -c 1000000) \
+  >"$work/setup-run"; then
+  tail -n 30 "$work/setup-run" >&2
+  fail "the README's first command failed in the unpacked source: ${setup[0]}"
+elif [[ "$(iconv -f SHIFT_JIS -t UTF-8 "$work/setup-run" | utf8_with_elapsed_zero)" != *"$(expected_dialogue 12)" ]]; then
+  tail -n 20 "$work/setup-run" >&2
+  fail "the README's first command in the unpacked source does not end in the dialogue for 12"
+else
+  pass "the unpacked source builds and runs the program: ${setup[0]}"
+fi
+if ! (cd "$source" && timeout 1200 bash -c "${setup[1]}" </dev/null >"$work/setup-test" 2>&1); then
+  tail -n 40 "$work/setup-test" >&2
+  fail "the README's second command failed in the unpacked source: ${setup[1]}"
+else
+  pass "the unpacked source builds and passes every test: $(grep -E '^[0-9]+% tests passed' "$work/setup-test")"
+fi
+# The version of project() as that build read it.
+built=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$source/build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$built" != "$version" ]; then
+  fail "names: of version $version, but the source's project() says ${built:-nothing}"
+else
+  pass "names: of version $version, project()'s in the source"
+fi
+
+
+step "done"
 exit "$status"

@@ -51,6 +51,9 @@ fi
 
 # shellcheck source=tools/release_stamp.sh
 . tools/release_stamp.sh
+# Nothing below may need git: the copies of the tree are built as a user's
+# copy of the source archive would be, where git finds no repository.
+export GIT_CEILING_DIRECTORIES=$checkout
 # shellcheck source=tools/parallel.sh
 . tools/parallel.sh
 
