@@ -10,8 +10,8 @@
 # project() by the build; the banner's "１．０" is the program's fixed text.)
 #
 # Usage: version_copies.sh SOURCE_DIR VERSION   (VERSION: project()'s)
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/faults/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/support/program_checks.sh"
 set -eo pipefail
 source_dir=$1
 version=$2

@@ -18,8 +18,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
 release=$(cd "${1:-build-release}" && pwd)
-# shellcheck source=tests/expected_texts.sh
-. tests/expected_texts.sh
+# shellcheck source=tests/support/expected_texts.sh
+. tests/support/expected_texts.sh
 
 work=$checkout/build-release-check
 rm -rf "$work"
