@@ -51,9 +51,6 @@ fi
 
 # shellcheck source=tools/release_stamp.sh
 . tools/release_stamp.sh
-# Nothing below may need git: the copies of the tree are built as a user's
-# copy of the source archive would be, where git finds no repository.
-export GIT_CEILING_DIRECTORIES=$checkout
 # shellcheck source=tools/parallel.sh
 . tools/parallel.sh
 
@@ -86,6 +83,10 @@ copy_of_tree() {
   mkdir -p "$1"
   tar -x -C "$1" -f "$work/tree.tar"
 }
+
+# Nothing below needs git: the copies of the tree are built as a copy of
+# the source archive is, where git finds no repository.
+export GIT_CEILING_DIRECTORIES=$checkout
 
 # --- The zips, built in a copy of the tree; their version is the project's.
 step "the zips"
