@@ -57,11 +57,14 @@ await_end() {
 # can lose their Enter, so nothing is typed before the prompt shows. The
 # terminal's suspend key is switched off, for Ctrl+Z to reach the console.
 start_console() {
+  local arguments=
+  # Quoted for the pane's shell, which would expand a pattern such as /?.
+  [ $# -eq 0 ] || arguments=$(printf " '%s'" "$@")
   pane_tmux kill-server 2>/dev/null
   console_runs=$((console_runs + 1))
   rm -f "$work/status"
   pane_tmux new-session -d -s console -x 120 -y 120 \
-    "stty susp undef; env -u LC_ALL LANG=C.UTF-8 wine '$program' $*; echo \$? >'$work/status'; sleep 600"
+    "stty susp undef; env -u LC_ALL LANG=C.UTF-8 wine '$program'$arguments; echo \$? >'$work/status'; sleep 600"
   await "$(text prompt)"
 }
 
