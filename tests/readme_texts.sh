@@ -6,8 +6,8 @@
 # it shows need.
 #
 # Usage: readme_texts.sh README
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/faults/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/support/program_checks.sh"
 readme=$1
 source_tree=$(dirname "$readme")
 

@@ -20,7 +20,12 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${!runs[@]}"
 ctest --preset fuzz
 
-scratch=$(mktemp -d)
+# New inputs and the logs go to a folder of the build, emptied first: a run
+# stopped half-way leaves them where the next run or removing the build
+# takes them away.
+scratch=$build/fuzz-scratch
+rm -rf "$scratch"
+mkdir -p "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 
 # fuzz TARGET: new inputs go to a scratch folder; the committed corpus is

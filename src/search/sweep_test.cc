@@ -14,13 +14,13 @@
 
 #include "console/console.h"
 #include "search/found_pairs.h"
-#include "tests/console_fake.h"
-#include "tests/expected_texts.h"
-#include "tests/literal_walk.h"
-#include "tests/memory_console.h"
-#include "tests/recorded_pairs.h"
-#include "tests/text_conversion.h"
-#include "tests/trial_division.h"
+#include "tests/support/console_fake.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/literal_walk.h"
+#include "tests/support/memory_console.h"
+#include "tests/support/recorded_pairs.h"
+#include "tests/support/text_conversion.h"
+#include "tests/support/trial_division.h"
 
 namespace {
 

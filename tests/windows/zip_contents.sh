@@ -113,8 +113,13 @@ check_guide_write_errors() {
   printf '12\n\n' >"$work/failing-input"
   # 2003 with -s: 4 MB of dots, which the reader that leaves at once cannot take.
   printf '2003\n\n' >"$work/dots-input"
+  # Each writes one line to standard error.
+  bound_set 4096
   timeout 20 wine "$exe" <"$work/failing-input" >/dev/full 2>"$work/full-errors"
   timeout 20 wine "$exe" -s <"$work/dots-input" 2>"$work/pipe-errors" | head -c 1 >/dev/null
+  bound_lift
+  past_bound "the guide's reasons of a failed write" "$work/full-errors" "$work/pipe-errors" &&
+    return
   for reason in "$work/full-errors" "$work/pipe-errors"; do
     reason=$(tr -d '\r' <"$reason" | head -c 200 | sed -n 's/^zorkam: write error: //p')
     if [ -z "$reason" ]; then
@@ -152,15 +157,16 @@ done
 check_guide_screens "$folder/README.txt"
 check_guide_names_zip "$folder/README.txt"
 check_guide_write_errors "$folder/zorkam.exe"
-if bash "$(dirname "$0")/../input_tables.sh" "$folder/README.txt" wine "$folder/zorkam.exe" \
-  >"$work/input-tables" 2>&1; then
+if ZORKAM_SCRATCH=$work/input-tables.scratch bash "$(dirname "$0")/../input_tables.sh" \
+  "$folder/README.txt" wine "$folder/zorkam.exe" >"$work/input-tables" 2>&1; then
   pass "README.txt: its tables of inputs are what zorkam.exe writes"
 else
   fail "README.txt: its tables of inputs are not what zorkam.exe writes:"
   cat "$work/input-tables" >&2
 fi
 check_license
-if bash "$(dirname "$0")/exe_resources.sh" "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
+if ZORKAM_SCRATCH=$work/resources.scratch bash "$(dirname "$0")/exe_resources.sh" \
+  "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
   pass "zorkam.exe: version information and manifest kept"
 else
   fail "zorkam.exe: version information or manifest lost:"
