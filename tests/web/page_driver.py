@@ -341,12 +341,17 @@ class PageTest(unittest.TestCase):
         """A new run of `zorkam ARGS`, its prompt shown: from its button for
         "" and "-s", else typed on the command line."""
         runs = len(self.runs())
+        after_an_end = self.run_ended()
         if args in ("", "-s"):
             self.click("run-verbose" if args == "-s" else "run-plain")
         else:
             self.control("u")
             self.type_line("zorkam " + args)
-        wait_until(lambda: len(self.runs()) > runs, "the new run")
+        # Once the scrollback is full, old runs leave the top as new ones
+        # come and the count stops growing; after an ended run, a last run
+        # that has not ended is the new one.
+        wait_until(lambda: len(self.runs()) > runs or (after_an_end and not self.run_ended()),
+                   "the new run")
         self.await_text(text("prompt"))
 
 
