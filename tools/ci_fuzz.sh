@@ -30,11 +30,11 @@ trap 'rm -rf "$scratch"' EXIT
 
 # fuzz TARGET: new inputs go to a scratch folder; the committed corpus is
 # only read. AddressSanitizer keeps two frames of each allocation's stack,
-# not 30: its store of them grew by some 30 MB per million runs of the
-# dialogue fuzzer, which a long run would report as out of memory; with two
-# it stays flat (480 MB from 250,000 to 2 million runs). Fewer would do
-# harm: with none or one, LeakSanitizer reports no leak at all. To see a
-# fault's whole stacks, run the target on the input kept for it.
+# not 30: its store of them grew with every run of the dialogue fuzzer,
+# until a long run reported itself out of memory; with two it stays flat
+# (bench/README.md, The checks' times). Fewer would do harm: with none or
+# one, LeakSanitizer reports no leak at all. To see a fault's whole stacks,
+# run the target on the input kept for it.
 fuzz() {
   local target=$1
   mkdir "$scratch/$target"

@@ -231,6 +231,34 @@ TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
   }
 }
 
+// A clock that cannot be read gives -1; the elapsed time then shows 0, not
+// the distance to the other reading. The fake's readings here: the first
+// is `before + step`, the second `before + 2 * step`.
+TEST_F(SweepTest, ElapsedLineShowsZeroWhereTheClockCannotBeRead) {
+  struct ClockCase {
+    const char* fails;
+    std::int64_t before;
+    std::int64_t step;
+  };
+  const ClockCase cases[] = {
+      {"at the start", -101, 100},  // -1, then 99
+      {"at the end", 199, -100},    // 99, then -1
+      {"at both", -1, 0},           // -1, then -1
+  };
+  for (const SweepFunction sweep : {sweep_standard, sweep_verbose}) {
+    for (const ClockCase& c : cases) {
+      SCOPED_TRACE(c.fails);
+      reopen_register({});
+      open_console();
+      memory_.clock_now = c.before;
+      memory_.clock_step = c.step;
+      sweep(7, 0, 0);
+      EXPECT_TRUE(console_close());
+      EXPECT_TRUE(take_elapsed_line(&memory_.output, false, 0));
+    }
+  }
+}
+
 TEST_F(SweepTest, VerboseSweepShowsEveryTrialAndEachPairInBothOrders) {
   use_utf8();
   Outcome outcome = run_sweep(sweep_verbose, 12, kFromZero);

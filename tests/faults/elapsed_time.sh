@@ -7,10 +7,11 @@
 # however the clock's seconds fall. No upper bound: a slow machine may take
 # longer.
 #
-# With STEPPING_CLOCK, a library that stands in for the calendar clock
-# (built from stepping_clock.cc) and sets it back an hour after its first
-# reading, the elapsed time still reads 0 or 1 seconds for a quick
-# analysis: it comes from a clock that cannot step.
+# With STEPPING_CLOCK, a library that stands in for the clocks (built from
+# stepping_clock.cc), which sets the calendar clock back an hour after its
+# first reading, the elapsed time still reads 0 or 1 seconds for a quick
+# analysis: it comes from a clock that cannot step. Where the monotonic
+# clock cannot be read, at the start, at the end or both, it reads 0.
 #
 # Usage: elapsed_time.sh PROGRAM [STEPPING_CLOCK]
 
@@ -55,11 +56,14 @@ else
   pass "$name: $seconds seconds for a run held back 3 seconds"
 fi
 
-# run_with_stepping_clock OPTION: sets status.
+# run_with_stepping_clock OPTION [SETTING...]: the program with the
+# stand-in, and the stand-in's SETTINGs in its environment; sets status.
 run_with_stepping_clock() {
+  local option=$1
+  shift
   status=0
-  timeout 20 env "$(preload_setting "$stepping_clock")" "${program_command[@]}" ${1:+"$1"} \
-    <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
+  timeout 20 env "$(preload_setting "$stepping_clock")" "$@" "${program_command[@]}" \
+    ${option:+"$option"} <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
 }
 
 if [ -n "$stepping_clock" ]; then
@@ -69,6 +73,14 @@ if [ -n "$stepping_clock" ]; then
     expect_dialogue 12 "${option:+verbose}"
     by_expected run_with_stepping_clock "$option"
     check_dialogue "$name" "$work/output" "$status" 12 "${option:+verbose}"
+  done
+  for fails in first later all; do
+    for option in '' -s; do
+      name="elapsed_time_${option:+verbose_}when_the_clock_fails_$fails"
+      expect_dialogue 12 "${option:+verbose}"
+      by_expected run_with_stepping_clock "$option" "ZORKAM_CLOCK_FAILS=$fails"
+      check_dialogue "$name" "$work/output" "$status" 12 "${option:+verbose}"
+    done
   done
 fi
 
