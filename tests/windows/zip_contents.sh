@@ -107,6 +107,40 @@ check_guide_names_zip() {
   fi
 }
 
+# The guide quotes the reason of a failed write as zorkam.exe gives it, in
+# English, for the failures it names: a full disk and a pipe whose reader
+# has gone.
+check_guide_write_errors() {
+  local exe=$1 reason part missing=
+  printf '12\n\n' >"$work/failing-input"
+  # 2003 with -s: 4 MB of dots, which the reader that leaves at once cannot take.
+  printf '2003\n\n' >"$work/dots-input"
+  # Each writes one line to standard error.
+  bound_set 4096
+  timeout 20 wine "$exe" <"$work/failing-input" >/dev/full 2>"$work/full-errors"
+  timeout 20 wine "$exe" -s <"$work/dots-input" 2>"$work/pipe-errors" | head -c 1 >/dev/null
+  bound_lift
+  past_bound "the guide's reasons of a failed write" "$work/full-errors" "$work/pipe-errors" &&
+    return
+  for reason in "$work/full-errors" "$work/pipe-errors"; do
+    reason=$(tr -d '\r' <"$reason" | head -c 200 | sed -n 's/^zorkam: write error: //p')
+    if [ -z "$reason" ]; then
+      missing+=" (a run that did not fail as it should)"
+      continue
+    fi
+    # A quote may break across lines, at a blank of the reason.
+    for part in "0:「$reason」" "1:\"$reason\""; do
+      sed -z 's/\n */ /g' "$work/part${part%%:*}" | grep -qF -- "${part#*:}" ||
+        missing+=" ${part#*:}"
+    done
+  done
+  if [ -n "$missing" ]; then
+    fail "README.txt: lacks the reasons of a failed write that zorkam.exe gives:$missing"
+  else
+    pass "README.txt: quotes the reasons of a failed write as zorkam.exe gives them"
+  fi
+}
+
 check_license() {
   if ! cmp -s <(tail -c +4 "$folder/LICENSE.txt" | tr -d '\r') "$checkout/LICENSE"; then
     fail "LICENSE.txt: not the text of LICENSE"
@@ -125,6 +159,7 @@ for file in "$folder"/*.txt; do
 done
 check_guide_screens "$folder/README.txt"
 check_guide_names_zip "$folder/README.txt"
+check_guide_write_errors "$folder/zorkam.exe"
 if ZORKAM_SCRATCH=$work/input-tables.scratch bash "$(dirname "$0")/../input_tables.sh" \
   "$folder/README.txt" wine "$folder/zorkam.exe" >"$work/input-tables" 2>&1; then
   pass "README.txt: its tables of inputs are what zorkam.exe writes"
