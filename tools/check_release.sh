@@ -206,6 +206,5 @@ else
   pass "names: of version $version, project()'s in the source"
 fi
 
-
 step "done"
 exit "$status"
