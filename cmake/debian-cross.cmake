@@ -1,5 +1,6 @@
-# Builds for another Debian architecture, ZORKAM_DEBIAN_ARCH (i386, s390x,
-# armhf, arm64: the rows of cmake/debian-architectures.txt), with Debian's
+# Builds for another Debian architecture, ZORKAM_DEBIAN_ARCH (a row of
+# cmake/debian-architectures.txt: i386, s390x, armhf, arm64, armel,
+# mips64el, mipsel, ppc64el), with Debian's
 # cross compiler g++-<triple>, whose C library lies in /usr/<triple>:
 #
 #   cmake --preset ARCH      (CMakePresets.json names the architecture)
@@ -31,6 +32,13 @@ list(GET zorkam_architecture 2 CMAKE_SYSTEM_PROCESSOR)
 list(GET zorkam_architecture 3 zorkam_qemu)
 
 set(CMAKE_SYSTEM_NAME Linux)
+# A compiler that is missing is named with its package here, before CMake
+# fails to find it in words of its own.
+find_program(zorkam_cross_compiler ${zorkam_target_triple}-g++ NO_CACHE)
+if(NOT zorkam_cross_compiler)
+  message(FATAL_ERROR "${zorkam_target_triple}-g++ is missing: "
+                      "apt-get install g++-${zorkam_target_triple}")
+endif()
 set(CMAKE_C_COMPILER ${zorkam_target_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${zorkam_target_triple}-g++)
 include(${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake)
@@ -44,6 +52,7 @@ zorkam_use_sysroot(/usr/${zorkam_target_triple})
 set(ZORKAM_TARGET_LIBC "" CACHE PATH
     "The target's libc6 package unpacked (tools/unpack_target_libc.sh), for its iconv modules")
 
+# Without qemu the program still builds, but no test could run it.
 if(NOT zorkam_qemu STREQUAL "-")
   find_program(ZORKAM_QEMU ${zorkam_qemu})
   if(ZORKAM_QEMU)
@@ -51,6 +60,13 @@ if(NOT zorkam_qemu STREQUAL "-")
     if(ZORKAM_TARGET_LIBC)
       list(APPEND CMAKE_CROSSCOMPILING_EMULATOR
            -E GCONV_PATH=${ZORKAM_TARGET_LIBC}/usr/lib/${zorkam_target_triple}/gconv)
+    endif()
+  elseif(NOT DEFINED ZORKAM_BUILD_TESTS OR ZORKAM_BUILD_TESTS)
+    get_property(zorkam_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+    if(NOT zorkam_in_try_compile)
+      message(FATAL_ERROR "${zorkam_qemu} is missing, which runs the tests of the "
+                          "${ZORKAM_DEBIAN_ARCH} build: apt-get install qemu-user "
+                          "(or -DZORKAM_BUILD_TESTS=OFF to build the program alone)")
     endif()
   endif()
 endif()
