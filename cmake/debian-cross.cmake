@@ -64,9 +64,9 @@ if(NOT zorkam_qemu STREQUAL "-")
   elseif(NOT DEFINED ZORKAM_BUILD_TESTS OR ZORKAM_BUILD_TESTS)
     get_property(zorkam_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
     if(NOT zorkam_in_try_compile)
-      message(FATAL_ERROR "${zorkam_qemu} is missing, which runs the tests of the "
-                          "${ZORKAM_DEBIAN_ARCH} build: apt-get install qemu-user "
-                          "(or -DZORKAM_BUILD_TESTS=OFF to build the program alone)")
+      message(FATAL_ERROR "${zorkam_qemu} is missing: apt-get install qemu-user\n"
+                          "The tests of the ${ZORKAM_DEBIAN_ARCH} build run under it; "
+                          "-DZORKAM_BUILD_TESTS=OFF builds the program alone.")
     endif()
   endif()
 endif()
