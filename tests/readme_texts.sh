@@ -5,8 +5,8 @@
 # where the README is installed.
 #
 # Usage: readme_texts.sh README
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/faults/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/support/program_checks.sh"
 readme=$1
 
 # The example: the first fenced block after the heading "## An example". It

@@ -351,8 +351,8 @@ class PageTest(unittest.TestCase):
 
 
 def expected_shell(command):
-    """The output of a shell line run with tests/expected_texts.sh sourced."""
-    script = '. "%s/tests/expected_texts.sh"; %s' % (SOURCE, command)
+    """The output of a shell line run with tests/support/expected_texts.sh sourced."""
+    script = '. "%s/tests/support/expected_texts.sh"; %s' % (SOURCE, command)
     return subprocess.run(["bash", "-c", script], check=True, capture_output=True).stdout.decode()
 
 

@@ -122,15 +122,16 @@ for file in "$folder"/*.txt; do
 done
 check_guide_screens "$folder/README.txt"
 check_guide_names_zip "$folder/README.txt"
-if bash "$(dirname "$0")/../input_tables.sh" "$folder/README.txt" wine "$folder/zorkam.exe" \
-  >"$work/input-tables" 2>&1; then
+if ZORKAM_SCRATCH=$work/input-tables.scratch bash "$(dirname "$0")/../input_tables.sh" \
+  "$folder/README.txt" wine "$folder/zorkam.exe" >"$work/input-tables" 2>&1; then
   pass "README.txt: its tables of inputs are what zorkam.exe writes"
 else
   fail "README.txt: its tables of inputs are not what zorkam.exe writes:"
   cat "$work/input-tables" >&2
 fi
 check_license
-if bash "$(dirname "$0")/exe_resources.sh" "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
+if ZORKAM_SCRATCH=$work/resources.scratch bash "$(dirname "$0")/exe_resources.sh" \
+  "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
   pass "zorkam.exe: version information and manifest kept"
 else
   fail "zorkam.exe: version information or manifest lost:"

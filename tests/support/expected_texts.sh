@@ -15,7 +15,7 @@ expected_formats_read() {
     expected_formats[$name]=$format
   done <"$1"
 }
-expected_formats_read "$(dirname "${BASH_SOURCE[0]}")/expected_texts.txt"
+expected_formats_read "$(dirname "${BASH_SOURCE[0]}")/../expected_texts.txt"
 text() {
   local format=${expected_formats[$1]-}
   shift

@@ -1,4 +1,4 @@
-#include "tests/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -23,22 +24,6 @@ Clock::time_point deadline_after(int ms) { return Clock::now() + std::chrono::mi
 int ms_left(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Appends to *got what `fd` gives before `deadline`. Returns false at the
-// end of the data (a closed pipe, or EIO on a pseudo-terminal whose other
-// side is gone) or when the deadline has passed.
-bool read_some(int fd, std::string* got, Clock::time_point deadline) {
-  pollfd ready{fd, POLLIN, 0};
-  int polled = poll(&ready, 1, ms_left(deadline));
-  if (polled < 0 && errno == EINTR) return true;
-  if (polled <= 0) return false;
-  char buffer[4096];
-  ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n < 0 && errno == EINTR) return true;
-  if (n <= 0) return false;
-  got->append(buffer, static_cast<std::size_t>(n));
-  return true;
 }
 
 bool write_all(int fd, const std::string& bytes) {
@@ -96,6 +81,28 @@ Child::~Child() {
   if (in_ >= 0 && in_ != out_) close(in_);
   if (out_ >= 0) close(out_);
   if (err_ >= 0) close(err_);
+}
+
+bool Child::read_some(int fd, std::string* got, Clock::time_point deadline) const {
+  if (got->size() >= most_output_) return false;
+  pollfd ready{fd, POLLIN, 0};
+  int polled = poll(&ready, 1, ms_left(deadline));
+  if (polled < 0 && errno == EINTR) return true;
+  if (polled <= 0) return false;
+  char buffer[4096];
+  const std::size_t room = std::min(sizeof buffer, most_output_ - got->size());
+  ssize_t n = read(fd, buffer, room);
+  if (n < 0 && errno == EINTR) return true;
+  if (n <= 0) return false;
+  got->append(buffer, static_cast<std::size_t>(n));
+  if (got->size() >= most_output_) {
+    std::fprintf(stderr,
+                 "child_process: the program wrote %zu bytes on one stream, the bound of this "
+                 "test, and was read no further: it wrote more than its case can\n",
+                 most_output_);
+    return false;
+  }
+  return true;
 }
 
 bool Child::wait_for_exit(int timeout_ms) {

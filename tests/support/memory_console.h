@@ -1,9 +1,9 @@
 // A console pointed at memory, for the unit tests: input handed out read by
-// read from a list of pieces, on the shared fake (tests/console_fake.h) for
+// read from a list of pieces, on the shared fake (tests/support/console_fake.h) for
 // output, faults and the clock.
 
-#ifndef ZORKAM_TESTS_MEMORY_CONSOLE_H_
-#define ZORKAM_TESTS_MEMORY_CONSOLE_H_
+#ifndef ZORKAM_TESTS_SUPPORT_MEMORY_CONSOLE_H_
+#define ZORKAM_TESTS_SUPPORT_MEMORY_CONSOLE_H_
 
 #include <cstddef>
 #include <deque>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "tests/console_fake.h"
+#include "tests/support/console_fake.h"
 
 struct MemoryConsole : ConsoleFake {
   // Each read hands out (the rest of) the front piece, at most what it asks
@@ -34,4 +34,4 @@ struct MemoryConsole : ConsoleFake {
 void open_memory_console(MemoryConsole* memory,
                          ConsoleMode mode = ConsoleMode{false, TextEncoding::shift_jis});
 
-#endif  // ZORKAM_TESTS_MEMORY_CONSOLE_H_
+#endif  // ZORKAM_TESTS_SUPPORT_MEMORY_CONSOLE_H_

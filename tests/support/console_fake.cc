@@ -1,7 +1,9 @@
-#include "tests/console_fake.h"
+#include "tests/support/console_fake.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +29,13 @@ std::ptrdiff_t take(ConsoleFake* fake, std::uint64_t size, Put put) {
   if (fake->most_bytes_per_write != 0)
     size = std::min<std::uint64_t>(size, fake->most_bytes_per_write);
   const auto taken = static_cast<std::size_t>(size);
+  if (taken > kMostFakeOutput - fake->output.size()) {
+    std::fprintf(stderr,
+                 "console fake: the output would pass %zu bytes, its bound: the program "
+                 "wrote more than any test's case can\n",
+                 kMostFakeOutput);
+    std::abort();
+  }
   put(&fake->output, taken);
   fake->write_sizes.push_back(taken);
   return static_cast<std::ptrdiff_t>(taken);

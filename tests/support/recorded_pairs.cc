@@ -1,4 +1,4 @@
-#include "tests/recorded_pairs.h"
+#include "tests/support/recorded_pairs.h"
 
 std::vector<PairNode*> register_nodes() {
   std::vector<PairNode*> nodes;

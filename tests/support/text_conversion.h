@@ -4,8 +4,8 @@
 // system's code pages: "UTF-8", "SHIFT_JIS" and "CP932" (both 932) and
 // "EUC-JP".
 
-#ifndef ZORKAM_TESTS_TEXT_CONVERSION_H_
-#define ZORKAM_TESTS_TEXT_CONVERSION_H_
+#ifndef ZORKAM_TESTS_SUPPORT_TEXT_CONVERSION_H_
+#define ZORKAM_TESTS_SUPPORT_TEXT_CONVERSION_H_
 
 #include <optional>
 #include <string>
@@ -29,4 +29,4 @@ std::string in_encoding(std::string_view utf8, TextEncoding encoding);
 // The encoding's name, for the tests' messages.
 const char* encoding_name(TextEncoding encoding);
 
-#endif  // ZORKAM_TESTS_TEXT_CONVERSION_H_
+#endif  // ZORKAM_TESTS_SUPPORT_TEXT_CONVERSION_H_

@@ -2,8 +2,8 @@
 // are built) for the C++ tests: the rows that hold at a place, with their
 // input decoded. The table's header describes its fields and notation.
 
-#ifndef ZORKAM_TESTS_DIALOGUE_CASES_H_
-#define ZORKAM_TESTS_DIALOGUE_CASES_H_
+#ifndef ZORKAM_TESTS_SUPPORT_DIALOGUE_CASES_H_
+#define ZORKAM_TESTS_SUPPORT_DIALOGUE_CASES_H_
 
 #include <cstdint>
 #include <ostream>
@@ -31,4 +31,4 @@ std::string terminal_keys(const DialogueCase& dialogue_case);
 // For GoogleTest's messages: the case's name.
 void PrintTo(const DialogueCase& dialogue_case, std::ostream* out);
 
-#endif  // ZORKAM_TESTS_DIALOGUE_CASES_H_
+#endif  // ZORKAM_TESTS_SUPPORT_DIALOGUE_CASES_H_

@@ -1,8 +1,8 @@
 // A command line as the platform hands it to the program: the program's
 // name, the arguments, and the null pointer that ends the list.
 
-#ifndef ZORKAM_TESTS_PROGRAM_ARGUMENTS_H_
-#define ZORKAM_TESTS_PROGRAM_ARGUMENTS_H_
+#ifndef ZORKAM_TESTS_SUPPORT_PROGRAM_ARGUMENTS_H_
+#define ZORKAM_TESTS_SUPPORT_PROGRAM_ARGUMENTS_H_
 
 #include <vector>
 
@@ -21,4 +21,4 @@ struct ProgramArguments {
   std::vector<const char*> words;
 };
 
-#endif  // ZORKAM_TESTS_PROGRAM_ARGUMENTS_H_
+#endif  // ZORKAM_TESTS_SUPPORT_PROGRAM_ARGUMENTS_H_

@@ -1,12 +1,12 @@
-#include "tests/expected_texts.h"
+#include "tests/support/expected_texts.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 
-#include "tests/text_conversion.h"
-#include "tests/trial_division.h"
+#include "tests/support/text_conversion.h"
+#include "tests/support/trial_division.h"
 
 namespace {
 

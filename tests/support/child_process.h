@@ -3,11 +3,13 @@
 // given is written when the test chooses, and it is killed and reaped if a
 // test ends early. POSIX only.
 
-#ifndef ZORKAM_TESTS_CHILD_PROCESS_H_
-#define ZORKAM_TESTS_CHILD_PROCESS_H_
+#ifndef ZORKAM_TESTS_SUPPORT_CHILD_PROCESS_H_
+#define ZORKAM_TESTS_SUPPORT_CHILD_PROCESS_H_
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@
 // on a loaded machine, short enough that a child that hangs fails the test
 // before ctest's own limit.
 constexpr int kChildTimeoutMs = 10000;
+
+// The most a child's standard output, or its standard error, is read of:
+// more than any test's program writes (the most is some 100,000 dots), so
+// that a program that writes without end fails its test at this bound
+// rather than fill the test's memory until the time limit.
+constexpr std::size_t kMostChildOutput = 1 << 20;
 
 // The environment of a child: a search path and `settings`, nothing
 // inherited from whoever runs the tests.
@@ -43,7 +51,19 @@ class Child {
   void close_input();
   void close_output();
 
+  // Lowers the bound on what is read of each stream to `bytes`, just above
+  // what the test's case writes. A stream that reaches it is read no
+  // further, and the harness says so on standard error.
+  void bound_output(std::size_t bytes) { most_output_ = bytes; }
+
  protected:
+  // Appends to *got what `fd` gives before `deadline`, up to the bound.
+  // Returns false at the end of the data (a closed pipe, or EIO on a
+  // pseudo-terminal whose other side is gone), at the bound, or when the
+  // deadline has passed.
+  bool read_some(int fd, std::string* got, std::chrono::steady_clock::time_point deadline) const;
+
+  std::size_t most_output_ = kMostChildOutput;
   pid_t pid_ = -1;
   int in_ = -1;   // our side of the program's standard input
   int out_ = -1;  // our side of its standard output
@@ -107,4 +127,4 @@ class TerminalChild : public Child {
   std::size_t seen_ = 0;
 };
 
-#endif  // ZORKAM_TESTS_CHILD_PROCESS_H_
+#endif  // ZORKAM_TESTS_SUPPORT_CHILD_PROCESS_H_

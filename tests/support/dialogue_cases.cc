@@ -1,4 +1,4 @@
-#include "tests/dialogue_cases.h"
+#include "tests/support/dialogue_cases.h"
 
 #include <algorithm>
 #include <cstdio>

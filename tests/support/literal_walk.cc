@@ -1,4 +1,4 @@
-#include "tests/literal_walk.h"
+#include "tests/support/literal_walk.h"
 
 #include "console/console.h"
 #include "search/found_pairs.h"

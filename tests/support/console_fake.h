@@ -3,10 +3,10 @@
 // reading, and the faults of the writes, with one convention for each.
 //
 // A fake embeds a ConsoleFake and supplies its own reader of input; see
-// tests/memory_console.h and fuzz/scripted_console.h.
+// tests/support/memory_console.h and fuzz/scripted_console.h.
 
-#ifndef ZORKAM_TESTS_CONSOLE_FAKE_H_
-#define ZORKAM_TESTS_CONSOLE_FAKE_H_
+#ifndef ZORKAM_TESTS_SUPPORT_CONSOLE_FAKE_H_
+#define ZORKAM_TESTS_SUPPORT_CONSOLE_FAKE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,13 @@
 #include <vector>
 
 #include "console/console.h"
+
+// The most output a fake takes, just above the most a test writes (a run of
+// 5 MiB of dots): a program that writes without end is stopped there, the
+// fake saying so on standard error and aborting the test program, rather
+// than fill the memory until the time limit and then print it all in the
+// test's failure.
+constexpr std::size_t kMostFakeOutput = std::size_t{6} << 20;
 
 struct ConsoleFake {
   std::string output;
@@ -62,4 +69,4 @@ bool fake_call_interrupted(ConsoleFake* fake);
 std::ptrdiff_t read_nothing(void* context, char* buffer, std::size_t size);
 std::int64_t clock_at_zero(void* context);
 
-#endif  // ZORKAM_TESTS_CONSOLE_FAKE_H_
+#endif  // ZORKAM_TESTS_SUPPORT_CONSOLE_FAKE_H_

@@ -1,4 +1,4 @@
-#include "tests/text_conversion.h"
+#include "tests/support/text_conversion.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,13 +1,13 @@
 // Factor pairs and divisors of 32-bit numbers by plain trial division, the
 // oracle that the program's own factorisation is held to.
 
-#ifndef ZORKAM_TESTS_TRIAL_DIVISION_H_
-#define ZORKAM_TESTS_TRIAL_DIVISION_H_
+#ifndef ZORKAM_TESTS_SUPPORT_TRIAL_DIVISION_H_
+#define ZORKAM_TESTS_SUPPORT_TRIAL_DIVISION_H_
 
 #include <cstdint>
 #include <vector>
 
-#include "tests/pair_list.h"
+#include "tests/support/pair_list.h"
 
 // The primes below 2^16, from a sieve; enough to factor any 32-bit number.
 const std::vector<std::uint32_t>& primes_below_65536();
@@ -28,4 +28,4 @@ PairList factor_pairs_by_trial(std::uint32_t n);
 // each factor pair in both orders.
 PairList ordered_factor_pairs_by_trial(std::uint32_t n);
 
-#endif  // ZORKAM_TESTS_TRIAL_DIVISION_H_
+#endif  // ZORKAM_TESTS_SUPPORT_TRIAL_DIVISION_H_

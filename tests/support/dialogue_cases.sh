@@ -4,13 +4,14 @@
 # keys that a row's input stands for. The table's header describes its
 # fields and its notation.
 
-dialogue_cases_table=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/dialogue_cases.txt
+dialogue_cases_table=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/dialogue_cases.txt
 
 # for_each_dialogue_case PLACE FUNCTION: calls FUNCTION NAME SWEEP NUMBER
 # INPUT [ARGUMENT...] for each row that holds at PLACE (pipe, terminal,
 # console or page), INPUT in the table's notation, with FUNCTION's
 # standard input left to it. Fails, naming the line, when a row is not
-# six well-formed fields; then no row is run.
+# six well-formed fields; then no row is run. Whatever FUNCTION returns,
+# the rows were read: a row that fails says so itself.
 for_each_dialogue_case() {
   local place=$1 function=$2 rows name arguments sweep number input
   local -a words
@@ -28,6 +29,7 @@ for_each_dialogue_case() {
     [ "$arguments" = "(none)" ] || read -r -a words <<<"$arguments"
     "$function" "$name" "$sweep" "$number" "$input" "${words[@]}"
   done 3<<<"$rows"
+  return 0
 }
 
 # case_bytes INPUT: the bytes that INPUT stands for through a pipe, on
@@ -58,7 +60,8 @@ case_bytes() {
 # doubling, so that millions cost a few copies of a file.
 case_copies() {
   local count=$1 folder have=1 status=0
-  folder=$(mktemp -d)
+  # In the test's own folder, where it has one (tests/support/scratch.sh).
+  if [ -n "${work:-}" ]; then folder=$(mktemp -d "$work/copies.XXXXXX"); else folder=$(mktemp -d); fi
   if case_bytes "$2" >"$folder/copies"; then
     while [ $((have * 2)) -le "$count" ]; do
       cat "$folder/copies" "$folder/copies" >"$folder/more"

@@ -5,10 +5,10 @@
 # character after it: every case of tests/dialogue_cases.txt that holds
 # through a pipe.
 #
-# Usage: piped_dialogue.sh PROGRAM
+# Usage: pipe_dialogue.sh PROGRAM
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/support/program_checks.sh"
 # A UTF-8 locale, which a terminal would follow and files and pipes ignore.
 program_command=(env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 LC_CTYPE=C.UTF-8 "$1")
 runs_from_files=yes

@@ -1,4 +1,4 @@
-#include "tests/trial_division.h"
+#include "tests/support/trial_division.h"
 
 #include <algorithm>
 

@@ -1,15 +1,20 @@
 # shellcheck shell=bash
-# Shared by the fault tests and the tests of the Windows program, which
-# source it: a scratch folder, a tally of failed checks, the setting up of
+# The harness of every test script that runs the program, the POSIX
+# program's and the Windows program's (tests/windows/windows_checks.sh),
+# which source it: a scratch folder and bounds on what a run writes
+# (tests/support/scratch.sh), a tally of failed checks, the setting up of
 # the program's surroundings (a pipe without a reader, a library preloaded
 # in place of the C library's calls) and the checks of a run: the whole
 # dialogue for a number, a case of the table of cases through a pipe, a
 # failure in one line, an output that cannot be written.
 #
-# The expected dialogue comes from tests/expected_texts.sh, which works it
-# out on its own, in UTF-8, with the pairs from trial division in awk; it
-# is converted to Shift_JIS with iconv before the program's output is
-# compared with it. The cases come from tests/dialogue_cases.sh.
+# A script names the program it runs in program_command, an array: the
+# program's path, or a command that runs it (wine PROGRAM.exe, env ...).
+#
+# The expected dialogue comes from tests/support/expected_texts.sh, which
+# works it out on its own, in UTF-8, with the pairs from trial division in
+# awk; it is converted to Shift_JIS with iconv before the program's output
+# is compared with it. The cases come from tests/support/dialogue_cases.sh.
 
 set -u
 export LC_ALL=C
@@ -18,8 +23,6 @@ export LC_ALL=C
 # runs with no preload but a test's own.
 unset LD_PRELOAD
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 failures=0
 
 fail() {
@@ -49,10 +52,12 @@ finish() {
   exit 0
 }
 
-# shellcheck source=tests/expected_texts.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../expected_texts.sh"
-# shellcheck source=tests/dialogue_cases.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../dialogue_cases.sh"
+# shellcheck source=tests/support/scratch.sh
+. "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
+# shellcheck source=tests/support/expected_texts.sh
+. "$(dirname "${BASH_SOURCE[0]}")/expected_texts.sh"
+# shellcheck source=tests/support/dialogue_cases.sh
+. "$(dirname "${BASH_SOURCE[0]}")/dialogue_cases.sh"
 
 # How the program under test writes its line ends, and whether a signal can
 # end it when its reader has gone; the tests of the Windows program say
@@ -78,13 +83,21 @@ pipe_without_reader() {
 # preloadable LIBRARY: a path to LIBRARY that LD_PRELOAD can name. It splits
 # its value at blanks and colons, and has no quoting (QEMU_SET_ENV splits at
 # commas): a library in a folder such as "my projects" is reached through a
-# link in the scratch folder.
+# link, in the scratch folder or, where its path has such a character too,
+# in a folder of the system's temporary folder that holds the links alone.
+case $work in
+  *[[:space:]:,]*)
+    preload_links=$(mktemp -d)
+    scratch_folders+=("$preload_links")
+    ;;
+  *) preload_links=$work/preload ;;
+esac
 preloadable() {
   local link
-  link=$work/preload/$(basename "$1")
+  link=$preload_links/$(basename "$1")
   case $link in
     *[[:space:]:,]*)
-      echo "cannot preload $1: LD_PRELOAD cannot name the scratch folder $work;" \
+      echo "cannot preload $1: LD_PRELOAD cannot name the folder $preload_links;" \
         "set TMPDIR to a folder without blanks, colons or commas" >&2
       exit 1
       ;;
@@ -93,26 +106,34 @@ preloadable() {
     echo "cannot preload $1: no such file" >&2
     exit 1
   fi
-  mkdir -p "$work/preload"
+  mkdir -p "$preload_links"
   ln -sf "$(realpath "$1")" "$link"
   echo "$link"
 }
 
 # expect_dialogue NUMBER [verbose]: $work/expected is the dialogue for
 # NUMBER as the program under test writes it: Shift_JIS, with its line ends.
+# Made before the run, which it bounds (by_expected).
 expect_dialogue() {
   expected_dialogue "$1" "${2:-}" | iconv -f UTF-8 -t SHIFT_JIS | program_line_ends >"$work/expected"
+  expected_for="$1 ${2:-}"
 }
+
+# by_expected COMMAND...: COMMAND, bounded just above the expected
+# dialogue: its size and a margin, which a longer elapsed time cannot
+# fill.
+by_expected() { bounded "$(($(wc -c <"$work/expected") + 4096))" "$@"; }
 
 # check_run_output NAME OUTPUT_FILE STATUS: the run ended with status 0,
 # wrote nothing on standard error ($work/errors) and exactly $work/expected
-# on standard output (OUTPUT_FILE). The elapsed time may read 1 second when
-# the analysis crossed a clock tick.
+# on standard output (OUTPUT_FILE), neither past its bound. The elapsed
+# time may read 1 second when the analysis crossed a clock tick.
 check_run_output() {
   local name=$1 output=$2 status=$3
+  past_bound "$name" "$output" "$work/errors" && return 1
   with_elapsed_zero "$output"
   if [ "$status" -ne 0 ]; then
-    fail "$name: exit status $status, expected 0"
+    fail "$name: exit status $status, expected 0: $(head -c 200 "$work/errors")"
   elif [ -s "$work/errors" ]; then
     fail "$name: wrote to standard error: $(head -c 200 "$work/errors")"
   elif ! cmp -s "$output" "$work/expected"; then
@@ -125,16 +146,20 @@ check_run_output() {
   return 1
 }
 
-# check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run wrote
-# exactly the dialogue for NUMBER and nothing on standard error
-# ($work/errors), and succeeded.
+# check_dialogue NAME OUTPUT_FILE STATUS NUMBER [verbose]: the run, made
+# after expect_dialogue NUMBER [verbose] and bounded by it, wrote exactly
+# the dialogue for NUMBER and nothing on standard error ($work/errors), and
+# succeeded.
 check_dialogue() {
-  expect_dialogue "$4" "${5:-}"
+  if [ "${expected_for:-}" != "$4 ${5:-}" ]; then
+    fail "$1: the test ran the program before expect_dialogue $4 ${5:-}"
+    return 1
+  fi
   check_run_output "$1" "$2" "$3" && pass "$1: the dialogue for $4"
 }
 
 # check_piped_case NAME SWEEP NUMBER INPUT [ARGUMENT...]: a case of the
-# table (tests/dialogue_cases.sh) through a pipe. Given ARGUMENTS and the
+# table (tests/support/dialogue_cases.sh) through a pipe. Given ARGUMENTS and the
 # bytes of INPUT, the program writes the dialogue for NUMBER in SWEEP and
 # succeeds. An INPUT that ends with a line end is held open once the
 # closing text has come out; one character more must then end the wait.
@@ -150,12 +175,9 @@ check_piped_case() {
   expect_dialogue "$number" "$verbose"
   if [[ $input == *'\n' ]]; then
     held=yes
-    run_held_open "$@"
+    by_expected run_held_open "$@"
   else
-    # shellcheck disable=SC2002  # through a pipe, not from the file
-    cat "$work/input" | timeout 20 "${program_command[@]}" "$@" 2>"$work/errors" |
-      cat >"$work/output"
-    status=${PIPESTATUS[1]}
+    by_expected run_through_pipe "$@"
   fi
   if [ "$status" -eq 124 ]; then
     fail "$name: the run did not end${held:+ on one character after the closing text}"
@@ -163,10 +185,24 @@ check_piped_case() {
   fi
   check_run_output "$name" "$work/output" "$status" || return
   if [ -n "${runs_from_files:-}" ]; then
-    timeout 20 "${program_command[@]}" "$@" <"$work/input" 2>"$work/errors" | cat >"$work/output"
-    check_run_output "$name from a file" "$work/output" "${PIPESTATUS[0]}" || return
+    by_expected run_from_file "$@"
+    check_run_output "$name from a file" "$work/output" "$status" || return
   fi
   pass "$name: the dialogue for $number, $(wc -c <"$work/output") bytes"
+}
+
+# run_through_pipe ARGUMENT..., run_from_file ARGUMENT...: the program given
+# $work/input through a pipe, or as the file itself; its output through a
+# pipe into $work/output. Set status.
+run_through_pipe() {
+  # shellcheck disable=SC2002  # through a pipe, not from the file
+  cat "$work/input" | timeout 20 "${program_command[@]}" "$@" 2>"$work/errors" |
+    cat >"$work/output"
+  status=${PIPESTATUS[1]}
+}
+run_from_file() {
+  timeout 20 "${program_command[@]}" "$@" <"$work/input" 2>"$work/errors" | cat >"$work/output"
+  status=${PIPESTATUS[0]}
 }
 
 # run_held_open ARGUMENT...: the program on a pipe that gives $work/input
@@ -198,12 +234,15 @@ run_held_open() {
   status=$(cat "$work/status")
 }
 
-# check_exact_failure NAME STATUS LINE: the run ended with status 1 and wrote
-# exactly LINE, its line end included, on standard error ($work/errors).
+# check_exact_failure NAME STATUS LINE: the run, bounded, ended with status 1
+# and wrote exactly LINE, its line end included, on standard error
+# ($work/errors).
 check_exact_failure() {
   local name=$1 status=$2 line=$3
   printf '%s' "$line" >"$work/expected_errors"
-  if [ "$status" -ne 1 ]; then
+  if past_bound "$name" "$work/errors"; then
+    return
+  elif [ "$status" -ne 1 ]; then
     fail "$name: exit status $status, expected 1"
   elif ! cmp -s "$work/expected_errors" "$work/errors"; then
     fail "$name: standard error is not the line \"${line%%[$'\r\n']*}\" with its line end:"
@@ -231,11 +270,14 @@ check_output_failure() {
     *) words='Broken pipe' ;;
   esac
   printf '%s\n' "$number" >"$work/input"
+  # The failure line alone is written into a file.
+  bound_set 4096
   status=$(
     [ "$sigpipe" = default ] || trap '' PIPE
     eval "timeout 20 \"\${program_command[@]}\" $option <\"\$work/input\" 2>\"\$work/errors\" \
       $redirection; echo \"\${PIPESTATUS[0]}\""
   )
+  bound_lift
   if [ "$words" != 'Broken pipe' ] || [ "$sigpipe" != default ] || [ -z "$program_has_sigpipe" ]; then
     line=$(printf 'zorkam: write error: %s\n' "$words" | program_line_ends && echo .)
     check_exact_failure "$name" "$status" "${line%.}"

@@ -2,8 +2,8 @@
 // (embedded when the tests are built): the tests' own copy, independent of
 // the program's, so that a wrong text cannot hide behind itself.
 
-#ifndef ZORKAM_TESTS_EXPECTED_TEXTS_H_
-#define ZORKAM_TESTS_EXPECTED_TEXTS_H_
+#ifndef ZORKAM_TESTS_SUPPORT_EXPECTED_TEXTS_H_
+#define ZORKAM_TESTS_SUPPORT_EXPECTED_TEXTS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -54,4 +54,4 @@ std::string with_elapsed_zero(std::string output, TextEncoding encoding = TextEn
 // pairs in both orders (the example of the README).
 std::string expected_verbose_twelve();
 
-#endif  // ZORKAM_TESTS_EXPECTED_TEXTS_H_
+#endif  // ZORKAM_TESTS_SUPPORT_EXPECTED_TEXTS_H_
