@@ -7,12 +7,13 @@
 # away. ci_cross.sh runs from a copy that has none of the scripts it would
 # call next: one that went on would fail with another message.
 #
-# Usage: cross_missing_tools.sh CMAKE SOURCE_FOLDER SCRATCH_FOLDER
+# Usage: cross_missing_tools.sh CMAKE SOURCE_FOLDER
 set -euo pipefail
 cmake=$(command -v "$1")
 source=$2
-scratch=$3
-rm -rf "$scratch"
+# shellcheck source=tests/support/scratch.sh
+. "$(dirname "$0")/support/scratch.sh"
+scratch=$work
 mkdir -p "$scratch/bin" "$scratch/checkout/tools" "$scratch/checkout/cmake"
 cp "$source/tools/ci_cross.sh" "$source/tools/parallel.sh" "$scratch/checkout/tools/"
 cp "$source/cmake/debian-architectures.txt" "$scratch/checkout/cmake/"
@@ -71,6 +72,5 @@ done
 expect_stop "ci_cross with every tool" \
   "bash: tools/unpack_target_libc.sh: No such file or directory" ci_cross s390x
 
-rm -rf "$scratch"
 if [ "$status" -eq 0 ]; then echo "ok: each missing tool stops the step with its package"; fi
 exit "$status"
