@@ -43,6 +43,12 @@ set(CMAKE_C_COMPILER ${zorkam_target_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${zorkam_target_triple}-g++)
 include(${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake)
 zorkam_use_sysroot(/usr/${zorkam_target_triple})
+# On 32-bit ARM, GCC notes that a std::vector<long long> is passed as GCC
+# 7.1 changed it, a concern for linking with objects of older compilers
+# only; the notes would bury a real warning in the build's output.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^armv")
+  set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
+endif()
 
 # Debian's cross C library has no iconv modules, which the tests' own
 # conversions need: under qemu, those of the target's libc6 package,
