@@ -15,7 +15,8 @@
 # point into the host's own root, where qemu -L does not look: in PREFIX
 # they are made relative, so that they stay within it.
 #
-# A library already unpacked in PREFIX is kept. All that are missing come
+# A library already unpacked in PREFIX is kept: PREFIX/.unpacked, written
+# once the root is whole, says so (cmake/debian-cross.cmake looks for it). All that are missing come
 # in one download: each start of apt costs seconds.
 #
 # Usage: tools/unpack_target_libc.sh ARCH PREFIX [ARCH PREFIX]...
