@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Unpacks the C library package of each Debian architecture ARCH given
 # (libc6:ARCH) into its PREFIX: a root of the target's own loader, C
-# library and iconv modules. The tests under qemu take the iconv modules
-# from it, which Debian's cross C library lacks (cmake/debian-cross.cmake);
-# a program that needs the C library alone runs on it as on a Debian
-# machine of that architecture: `qemu-<arch> -L PREFIX PROGRAM`. Unpacked
+# library and iconv modules, and the package's control files in
+# PREFIX/DEBIAN, whose symbols file gives a cross-built package's
+# dependency on libc6 (debian/rules, ZORKAM_TARGET_LIBC). The tests under
+# qemu take the iconv modules from it, which Debian's cross C library
+# lacks (cmake/debian-cross.cmake); a program that needs the C library
+# alone runs on it as on a Debian machine of that architecture:
+# `qemu-<arch> -L PREFIX PROGRAM`. Unpacked
 # rather than installed: installed, it would have to be the very version
 # of the host's libc6, which the archive does not always have for every
 # architecture at once. apt finds it once the architecture is added
@@ -16,8 +19,9 @@
 # they are made relative, so that they stay within it.
 #
 # A library already unpacked in PREFIX is kept: PREFIX/.unpacked, written
-# once the root is whole, says so (cmake/debian-cross.cmake looks for it). All that are missing come
-# in one download: each start of apt costs seconds.
+# once the root is whole, says so (cmake/debian-cross.cmake looks for it).
+# All that are missing come in one download: each start of apt costs
+# seconds.
 #
 # Usage: tools/unpack_target_libc.sh ARCH PREFIX [ARCH PREFIX]...
 set -euo pipefail
@@ -55,7 +59,10 @@ for i in "${!arches[@]}"; do
   prefix=${prefixes[$i]}
   triple=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
   mkdir -p "$prefix"
-  dpkg -x "$download"/libc6_*_"$arch".deb "$prefix"
+  deb=$(echo "$download"/libc6_*_"$arch".deb)
+  dpkg -x "$deb" "$prefix"
+  rm -rf "$prefix/DEBIAN"
+  dpkg-deb -e "$deb" "$prefix/DEBIAN"
   while IFS= read -r -d '' link; do
     target=$(readlink "$link")
     if [ "${target#/}" != "$target" ]; then
