@@ -15,7 +15,7 @@ source=$2
 . "$(dirname "$0")/support/scratch.sh"
 scratch=$work
 mkdir -p "$scratch/bin" "$scratch/checkout/tools" "$scratch/checkout/cmake"
-cp "$source/tools/ci_cross.sh" "$source/tools/parallel.sh" "$scratch/checkout/tools/"
+cp "$source"/tools/{ci_cross,cross_tools,parallel}.sh "$scratch/checkout/tools/"
 cp "$source/cmake/debian-architectures.txt" "$scratch/checkout/cmake/"
 for tool in awk bash dirname nproc; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
 while read -r _ triple _ qemu; do

@@ -22,27 +22,21 @@ cd "$(dirname "$0")/.."
 # shellcheck source=tools/parallel.sh
 . tools/parallel.sh
 
-step() { echo "== $* (at ${SECONDS} s)"; }
-missing() {
-  echo "tools/ci_cross.sh: $1 is missing: apt-get install $2" >&2
-  exit 1
-}
+# shellcheck source=tools/cross_tools.sh
+. tools/cross_tools.sh
 
+step() { echo "== $* (at ${SECONDS} s)"; }
+
+require_cross_tools "$@"
+if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
+  echo "$0: GoogleTest's source is missing: apt-get install googletest" >&2
+  exit 1
+fi
 libc_roots=()
 for arch in "$@"; do
-  row=$(awk -v arch="$arch" '$1 == arch { print $2, $4 }' cmake/debian-architectures.txt)
-  if [ -z "$row" ]; then
-    echo "tools/ci_cross.sh: $arch is no architecture of cmake/debian-architectures.txt" >&2
-    exit 1
-  fi
-  read -r triple qemu <<<"$row"
-  command -v "$triple-g++" >/dev/null || missing "g++-$triple" "g++-$triple"
-  if [ "$qemu" != - ]; then
-    command -v "$qemu" >/dev/null || missing "$qemu" qemu-user
-    libc_roots+=("$arch" "$PWD/build-$arch/target-libc")
-  fi
+  qemu=$(awk -v arch="$arch" '$1 == arch { print $4 }' cmake/debian-architectures.txt)
+  if [ "$qemu" != - ]; then libc_roots+=("$arch" "$PWD/build-$arch/target-libc"); fi
 done
-[ -f /usr/src/googletest/CMakeLists.txt ] || missing "GoogleTest's source" googletest
 
 if [ ${#libc_roots[@]} -gt 0 ]; then
   step "the targets' C libraries"
