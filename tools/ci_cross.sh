@@ -72,6 +72,7 @@ for arch in "$@"; do
   step "$arch: configure and build"
   cmake --preset "$arch" >/dev/null
   cmake --build --preset "$arch"
+  step "$arch: built"
   finish_tests
   step "$arch: the tests start"
   # In a session of its own, so that a failure elsewhere stops it whole.
