@@ -72,8 +72,8 @@ std::size_t decode_copies(std::string_view rest, std::string* bytes) {
   std::string copy;
   if (at >= rest.size() || !decode(rest.substr(text_start, at - text_start), &copy)) return 0;
   // Doubles what is appended so far rather than appending copy by copy:
-  // every test program reads the whole table as it starts, and the runs of
-  // millions of bytes took most of its start-up (0.7 s under qemu).
+  // every test process reads the whole table as it starts, under qemu too,
+  // and copy by copy the runs of millions of bytes took most of its start.
   const std::size_t start = bytes->size();
   const std::size_t length = static_cast<std::size_t>(count) * copy.size();
   bytes->reserve(start + length);
