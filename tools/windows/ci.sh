@@ -18,8 +18,8 @@ cd "$(dirname "$0")/../.."
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
 # Every link stamps the exe with the time of the last commit.
-# shellcheck source=tools/windows/release_stamp.sh
-. tools/windows/release_stamp.sh
+# shellcheck source=tools/release_stamp.sh
+. tools/release_stamp.sh
 
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
@@ -34,7 +34,7 @@ ctest --preset windows
 
 echo "== zorkam.exe"
 program=$(bash tools/windows/build.sh)
-version=$(windows_version)
+version=$(project_version build-windows)
 
 # windows_test NAME ARGUMENT...: tests/windows/NAME.sh, writing into a
 # folder of its own in the build, as ctest's tests do (tests/CMakeLists.txt).
