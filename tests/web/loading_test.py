@@ -16,7 +16,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import page_driver
-from page_driver import CLOSING_LINE, PageTest, chromium_only, text, wait_until
+from page_driver import CLOSING_LINE, PageTest, text, wait_until
 
 # Words of the runtime that a visitor must never be shown for a failed load.
 RUNTIME_WORDS = ("magic word", "ASSERTIONS", "CompileError", "TypeError", "NetworkError",
@@ -168,20 +168,15 @@ class Loading(FailingServer):
         self.assertIn(again, languages["ja"])
         self.assertRegex(languages["ja"], "[ぁ-んァ-ン]", "the Japanese is Japanese")
 
-    @chromium_only("the policy's violations, reported to a script installed by DevTools")
     def test_the_policy_as_the_readme_gives_it_for_a_header_blocks_nothing(self):
         with open(os.path.join(page_driver.SOURCE, "README.md"), encoding="utf-8") as f:
             header = re.search(r"^ +Content-Security-Policy: (.+)$", f.read(), re.M)
         self.assertIsNotNone(header, "README.md gives the header")
         self.server.headers["Content-Security-Policy"] = header[1]
-        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
-            window.policyViolations = [];
-            document.addEventListener('securitypolicyviolation',
-                (e) => window.policyViolations.push(e.effectiveDirective + ' ' + e.blockedURI));
-        """})
+        self.preload(page_driver.WATCH_THE_PAGE)
         self.open_page()
         dialogue_for_twelve(self)
-        self.assertEqual([], self.browser.execute_script("return window.policyViolations;"))
+        self.assertEqual([], self.page_faults())
 
 
 class Reloading(FailingServer):

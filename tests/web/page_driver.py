@@ -130,6 +130,18 @@ return [];
 """
 
 
+# Kept from the page's first script on (the server's preload): what its
+# policy blocked and what the page threw.
+WATCH_THE_PAGE = """
+window.pageFaults = [];
+document.addEventListener('securitypolicyviolation',
+    (e) => window.pageFaults.push('blocked: ' + e.effectiveDirective + ' ' + e.blockedURI));
+window.addEventListener('error', (e) => window.pageFaults.push('error: ' + e.message));
+window.addEventListener('unhandledrejection',
+    (e) => window.pageFaults.push('unhandled rejection: ' + e.reason));
+"""
+
+
 def rows_as_text(rows):
     """Rows of CELLS_OF as their characters, for a failure's message."""
     return [row[0] + "".join(cell.rsplit("/", 1)[0] or "·" for cell in row[1:].split("\x1f"))
@@ -164,6 +176,16 @@ class PageTest(unittest.TestCase):
     def open_page(self):
         self.browser.get(self.server.url())
         self.await_text(text("prompt"))
+
+    def preload(self, script):
+        """Runs `script` before the page's own scripts in every page that
+        this test opens from now on."""
+        self.server.preload = script
+        self.addCleanup(setattr, self.server, "preload", "")
+
+    def page_faults(self):
+        """What WATCH_THE_PAGE, preloaded, saw."""
+        return self.browser.execute_script("return window.pageFaults;")
 
     # --- the screen ---
 

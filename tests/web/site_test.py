@@ -18,7 +18,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import page_driver
-from page_driver import CLOSING_LINE, ENGINE, HOOK, PageTest, chromium_only, text, wait_until
+from page_driver import (
+    CLOSING_LINE, ENGINE, HOOK, WATCH_THE_PAGE, PageTest, chromium_only, text, wait_until)
 
 # Where the dialogue's screenshot goes: ZORKAM_SCREENSHOT with the engine's
 # name before its extension.
@@ -68,22 +69,9 @@ def requests_started_by(log_path, origin):
             if event["type"] == start_job and event.get("params", {}).get("initiator") == origin]
 
 
-# Kept from the page's first script on (the server's preload): what its
-# policy blocked and what the page threw.
-WATCH_THE_PAGE = """
-window.pageFaults = [];
-document.addEventListener('securitypolicyviolation',
-    (e) => window.pageFaults.push('blocked: ' + e.effectiveDirective + ' ' + e.blockedURI));
-window.addEventListener('error', (e) => window.pageFaults.push('error: ' + e.message));
-window.addEventListener('unhandledrejection',
-    (e) => window.pageFaults.push('unhandled rejection: ' + e.reason));
-"""
-
-
 class Site(PageTest):
     def test_policy_blocks_nothing_the_page_uses_and_it_throws_nothing(self):
-        self.server.preload = WATCH_THE_PAGE
-        self.addCleanup(setattr, self.server, "preload", "")
+        self.preload(WATCH_THE_PAGE)
         self.open_page()
         dialogue_for_twelve(self)
         # A long run, drawn with the screen-reader mode off and on again,
@@ -95,7 +83,7 @@ class Site(PageTest):
         self.browser.set_window_size(700, 600)
         self.type(Keys.ENTER)
         self.await_end()
-        self.assertEqual([], self.browser.execute_script("return window.pageFaults;"))
+        self.assertEqual([], self.page_faults())
 
     def test_opened_as_a_file_the_page_runs_or_says_why_it_cannot(self):
         # Chromium and WebKit load no module script from a file; Firefox

@@ -9,7 +9,7 @@ import unittest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import CLOSING_LINE, PageTest, chromium_only, text, wait_until
+from page_driver import CLOSING_LINE, ENGINE, PageTest, chromium_only, text, wait_until
 
 # Each visible part of the page, in its order; the buttons.
 PARTS = ("h1", "#terminal", "#controls", "#run-status", "#keys", "#about", "footer")
@@ -164,11 +164,30 @@ class InputMethod(PageTest):
         self.assertEqual("run-plain", self.browser.switch_to.active_element.get_attribute("id"))
 
 
-@chromium_only("the page's workers, listed by DevTools")
+# The page's workers that it has not ended: each made by the page and not
+# yet terminated, as the server's preload counts them in every engine.
+COUNT_WORKERS = """
+window.pageWorkers = new Set();
+window.Worker = class extends window.Worker {
+  constructor(...args) { super(...args); window.pageWorkers.add(this); }
+  terminate() { window.pageWorkers.delete(this); super.terminate(); }
+};
+"""
+
+
 class StoppedRuns(PageTest):
+    def setUp(self):
+        self.preload(COUNT_WORKERS)
+        super().setUp()
+
     def workers(self):
-        targets = self.browser.execute_cdp_cmd("Target.getTargets", {})["targetInfos"]
-        return [target for target in targets if target["type"] == "worker"]
+        """How many workers the page has: as it made and ended them, and
+        in Chromium as its DevTools list them too."""
+        counts = [self.browser.execute_script("return window.pageWorkers.size;")]
+        if ENGINE == "chromium":
+            targets = self.browser.execute_cdp_cmd("Target.getTargets", {})["targetInfos"]
+            counts.append(len([target for target in targets if target["type"] == "worker"]))
+        return counts
 
     def test_each_stopped_run_ends_its_worker(self):
         # Long runs, each stopped while it computes: one worker is left, the
@@ -179,7 +198,7 @@ class StoppedRuns(PageTest):
             wait_until(lambda: self.screen()[-1].strip(".") == "", "the dots under way")
             self.control("c")
             self.assertIn("Ctrl-C", self.await_end())
-        wait_until(lambda: len(self.workers()) == 1, "one worker left")
+        wait_until(lambda: set(self.workers()) == {1}, "one worker left")
         self.start()
         self.type_line("12")
         self.await_text(CLOSING_LINE)
