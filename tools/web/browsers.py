@@ -283,8 +283,8 @@ def start_chromium(proxy_port, width, height, extra):
 
 
 # How long WebKit may take to open a session, and how many tries it gets.
-# Now and then, with several sessions starting side by side, one never
-# opens, as if it had no display: it is ended and tried again.
+# A session that has not opened by then is ended and tried again: its
+# browser may have died as it started, which the driver never notices.
 WEBKIT_SESSION_PATIENCE = 30
 WEBKIT_SESSION_TRIES = 3
 
@@ -319,22 +319,26 @@ def start_webkit(proxy_port, width, height):
     options.add_argument("--automation")
     # Selenium's legacy empty version fails "to match capabilities".
     options._caps.pop("version", None)
-    options.set_capability("proxy", {"proxyType": "manual",
-                                     "httpProxy": "127.0.0.1:%d" % proxy_port,
-                                     "sslProxy": "127.0.0.1:%d" % proxy_port,
-                                     "noProxy": ["127.0.0.1"]})
     # Every command is bounded, so that a session that stops answering
     # fails the test; a script's own time-out is shorter.
     RemoteConnection.set_timeout(2 * PATIENCE)
-    # No accessibility bus here: GTK would wait for one, up to 25 s a try.
-    os.environ["NO_AT_BRIDGE"] = "1"
+    # The driver starts the browser with its own environment. The proxy is
+    # the environment's, which WebKit's network process reads as it
+    # starts: with WebDriver's proxy capability instead, MiniBrowser now
+    # and then died of a segmentation fault as the session opened, and the
+    # driver waited for it for good (4 of about 60 sessions started four
+    # at a time on two cores; none of 80 with the environment's).
+    environment = dict(os.environ, http_proxy="http://127.0.0.1:%d" % proxy_port,
+                       https_proxy="http://127.0.0.1:%d" % proxy_port, no_proxy="127.0.0.1",
+                       # No accessibility bus here: GTK would wait for one,
+                       # up to 25 s a try.
+                       NO_AT_BRIDGE="1")
     for _ in range(WEBKIT_SESSION_TRIES):
-        # WebKitGTK has no headless mode: its browser draws on an X server,
-        # and the driver starts it with this process's environment.
+        # WebKitGTK has no headless mode: its browser draws on an X server.
         display = VirtualDisplay()
-        os.environ["DISPLAY"] = display.name
         service = WebKitService("/usr/bin/WebKitWebDriver",
-                                log_path=os.environ.get("ZORKAM_WEBKIT_LOG", os.devnull))
+                                log_path=os.environ.get("ZORKAM_WEBKIT_LOG", os.devnull),
+                                env=dict(environment, DISPLAY=display.name))
         service.start()
         opened = []
         session = threading.Thread(target=open_webkit_session,
