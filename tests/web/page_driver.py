@@ -177,6 +177,26 @@ class PageTest(unittest.TestCase):
         self.browser.get(self.server.url())
         self.await_text(text("prompt"))
 
+    def zoom(self, width, height, scale):
+        """A desktop window zoomed in: a viewport of width x height CSS
+        pixels, each `scale` device pixels, until the test ends. Chromium's
+        DevTools and Firefox's BiDi set both; WebKit's driver sizes only
+        its window, whose viewport keeps one device pixel a CSS pixel."""
+        if ENGINE == "chromium":
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+            self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+            return
+        self.addCleanup(self.browser.set_window_size, *self.window)
+        if ENGINE == "firefox":
+            return self.browser.set_viewport(width, height, scale)
+        # The window less its browser's own parts is the viewport.
+        self.browser.set_window_size(width, height)
+        inner = self.browser.execute_script("return [innerWidth, innerHeight];")
+        self.browser.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        wait_until(lambda: self.browser.execute_script("return [innerWidth, innerHeight];")
+                   == [width, height], "a viewport of %dx%d" % (width, height))
+
     def preload(self, script):
         """Runs `script` before the page's own scripts in every page that
         this test opens from now on."""
@@ -282,10 +302,16 @@ class PageTest(unittest.TestCase):
         self.browser.execute_script(HOOK + "zorkamPage().terminal.input(arguments[0]);", data)
 
     def insert_text(self, data):
-        """Text as an input method commits it (Chromium only)."""
-        if ENGINE != "chromium":
-            self.skipTest("DevTools only, which Chromium alone has: Input.insertText")
-        self.browser.execute_cdp_cmd("Input.insertText", {"text": data})
+        """Text put in without key events, as a phone keyboard's suggestion
+        or dictation puts it: an `input` event of type insertText. Chromium's
+        DevTools insert it as its input methods do; the other engines'
+        drivers have no such call, and the focused element takes it from
+        the editing command that does the same."""
+        if ENGINE == "chromium":
+            self.browser.execute_cdp_cmd("Input.insertText", {"text": data})
+        else:
+            self.browser.execute_script(
+                "document.execCommand('insertText', false, arguments[0]);", data)
 
     def click(self, button_id):
         self.browser.find_element(By.ID, button_id).click()

@@ -216,6 +216,13 @@ class Site(PageTest):
         self.await_end()
         self.assert_run_shows(0, "１２\n")
 
+    def test_zoom_of_200_percent_cuts_nothing_off(self):
+        # A desktop window of 1280 px at 200%: 640 px of CSS width.
+        self.zoom(640, 400, 2)
+        self.open_page()
+        dialogue_for_twelve(self)
+        self.assertTrue(self.browser.execute_script(PAGE_FITS))
+
     def test_contrast_of_every_text(self):
         dialogue_for_twelve(self)
         contrasts = self.browser.execute_script(CONTRASTS)
@@ -341,7 +348,15 @@ return results;
 """
 
 
-@chromium_only("device metrics and touch (Emulation.setDeviceMetricsOverride)")
+# Whether the page is as wide as its viewport, the terminal within it.
+PAGE_FITS = """
+const root = document.documentElement, terminal = document.querySelector('.xterm-screen');
+return root.scrollWidth <= root.clientWidth &&
+       terminal.getBoundingClientRect().right <= root.clientWidth;
+"""
+
+
+@chromium_only("a phone's device metrics and touch (Emulation.setDeviceMetricsOverride)")
 class Phone(PageTest):
     """A phone in Chromium's emulation: 320 px wide, touch, rotated."""
 
@@ -355,10 +370,7 @@ class Phone(PageTest):
         self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
 
     def page_fits(self):
-        return self.browser.execute_script("""
-            const root = document.documentElement, terminal = document.querySelector('.xterm-screen');
-            return root.scrollWidth <= root.clientWidth &&
-                   terminal.getBoundingClientRect().right <= root.clientWidth;""")
+        return self.browser.execute_script(PAGE_FITS)
 
     def columns(self):
         return self.browser.execute_script(HOOK + "return zorkamPage().terminal.cols;")
@@ -387,13 +399,6 @@ class Phone(PageTest):
                    self.browser.switch_to.active_element.get_attribute("class"),
                    "the terminal's focus")
 
-    def test_zoom_of_200_percent_cuts_nothing_off(self):
-        # A desktop window of 1280 px at 200%: 640 px of CSS width.
-        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 640, "height": 400, "deviceScaleFactor": 2, "mobile": False})
-        self.open_page()
-        dialogue_for_twelve(self)
-        self.assertTrue(self.page_fits())
 
 
 if __name__ == "__main__":

@@ -449,6 +449,10 @@ class FirefoxBrowser:
     def set_window_size(self, width, height):
         self.call("viewport", width=width, height=height)
 
+    def set_viewport(self, width, height, scale):
+        """width x height CSS pixels, each `scale` device pixels."""
+        self.call("viewport", width=width, height=height, scale=scale)
+
     def save_screenshot(self, path):
         self.call("screenshot", path=os.path.abspath(path))
         return True

@@ -87,7 +87,10 @@ const operations = {
   // To a file, or as base64 without one.
   screenshot: ({ path }) =>
     path ? page.screenshot({ path }).then(() => null) : page.screenshot({ encoding: 'base64' }),
-  viewport: ({ width: w, height: h }) => page.setViewport({ width: w, height: h }).then(() => null),
+  // The viewport in CSS pixels, each `scale` device pixels (the
+  // browser's own without one).
+  viewport: ({ width: w, height: h, scale }) =>
+    page.setViewport({ width: w, height: h, deviceScaleFactor: scale }).then(() => null),
   close: () => browser.close().then(() => null),
 };
 
