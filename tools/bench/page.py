@@ -46,8 +46,10 @@ CLOSING_LINE = text("closing_text").splitlines()[-1]
 # the closing text were first parsed into the terminal and first drawn,
 # when Enter was pressed, and for each key answered, its event, its echo
 # and the frame after it. The server's preload, the page's first script:
-# the page's own have run when its document is parsed.
-MARKS = HOOK + r"""
+# the page's own have run when its document is parsed. In a function of its
+# own, so that HOOK's zorkamPage() is not a global, which the page's
+# window.zorkamPage would replace.
+MARKS = "(function () {\n" + HOOK + r"""
 window.marks = {answers: []};
 const lastLineHas = (terminal, wanted) => {
   const b = terminal.buffer.active;
@@ -80,6 +82,7 @@ document.addEventListener('DOMContentLoaded', () => {
     }));
   }, true);
 });
+})();
 """
 
 
