@@ -20,6 +20,8 @@ checkout=$PWD
 release=$(cd "${1:-build-release}" && pwd)
 # shellcheck source=tests/support/expected_texts.sh
 . tests/support/expected_texts.sh
+# shellcheck source=tools/cross_tools.sh
+. tools/cross_tools.sh
 
 work=$checkout/build-release-check
 rm -rf "$work"
@@ -43,8 +45,8 @@ archives=$(cd "$release" && find . -maxdepth 1 -name 'zorkam-*.tar.gz' -printf '
 label=${archives#zorkam-}
 label=${label%.tar.gz}
 version=${label%-trial}
-architectures=$(printf 'amd64 x86_64 -\n' &&
-  sed 's/#.*//' cmake/debian-architectures.txt | awk 'NF { print $1, $3, $4 }')
+# "ARCH TRIPLE PROCESSOR QEMU" of each package's architecture.
+architectures=$(release_architectures)
 
 # The source archive, unpacked where no .git is found above it: one folder,
 # the tree.
@@ -131,7 +133,15 @@ run_program() {
   with_any_elapsed_zero "$output"
 }
 
-while read -r arch processor qemu; do
+# The targets' C libraries for qemu -L, all in one download where they are
+# not unpacked yet.
+libc_roots=()
+while read -r arch _ _ qemu; do
+  [ "$qemu" = - ] || libc_roots+=("$arch" "$checkout/build-$arch/target-libc")
+done <<<"$architectures"
+bash tools/unpack_target_libc.sh "${libc_roots[@]}"
+
+while read -r arch _ processor qemu; do
   deb=$release/zorkam_${label}_$arch.deb
   name=$(basename "$deb")
   fields=$(dpkg-deb -f "$deb" Package Version Architecture | xargs)
@@ -159,9 +169,7 @@ while read -r arch processor qemu; do
   if [ "$qemu" = - ]; then
     run_program "$work/output-$arch" "$program"
   else
-    root=$checkout/build-$arch/target-libc
-    bash tools/unpack_target_libc.sh "$arch" "$root"
-    run_program "$work/output-$arch" "$qemu" -L "$root" "$program"
+    run_program "$work/output-$arch" "$qemu" -L "$checkout/build-$arch/target-libc" "$program"
   fi
   if ! bash tests/machine_type.sh "$program" "$machine" >"$work/machine-$arch" 2>&1; then
     fail "$name: $(cat "$work/machine-$arch")"
