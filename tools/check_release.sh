@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the files of a release that tools/release.sh made:
 # - the folder holds the nine packages, both zips, the source archive and
-#   SHA256SUMS under the names of one version, and SHA256SUMS gives the sum
-#   of every other file;
+#   SHA256SUMS under the names of one version, the names that the source's
+#   README gives, and SHA256SUMS gives the sum of every other file;
 # - the source archive, unpacked in an empty folder where git finds no
 #   repository, builds and passes the README's two set-up commands (build
 #   and run; build and test);
@@ -81,6 +81,16 @@ elif (cd "$release" && sha256sum --quiet --strict -c SHA256SUMS); then
   pass "SHA256SUMS: the sum of every file, in the order of the names"
 else
   fail "SHA256SUMS: a sum that is not its file's"
+fi
+
+# The source's README names the downloads to a user: every file's name (a
+# package's with <arch>, a trial's without -trial) must be one it gives.
+unnamed=$(printf '%s\n' "$expected" SHA256SUMS | sed -e "s/$label/$version/" -e 's/_[^_]*\.deb$/_<arch>.deb/' |
+  sort -u | while IFS= read -r name; do grep -qF -- "$name" "$source/README.md" || echo "$name"; done)
+if [ -n "$unnamed" ]; then
+  fail "README.md does not name $(xargs <<<"$unnamed")"
+else
+  pass "README.md names every file of the release"
 fi
 
 # --- The packages.
