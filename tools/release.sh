@@ -19,8 +19,10 @@
 # The packages are cross-built with dpkg-buildpackage, in parallel, each
 # from its own copy. dpkg takes their times from debian/changelog's date;
 # each one's dependency on libc6 comes from its architecture's own libc6,
-# unpacked by tools/unpack_target_libc.sh into build-ARCH/target-libc, as
-# the tests under qemu use it (debian/rules, ZORKAM_TARGET_LIBC). Needs the
+# unpacked by tools/unpack_target_libc.sh into build-ARCH/target-libc (all
+# in one download), as the tests under qemu use it (debian/rules,
+# ZORKAM_TARGET_LIBC). A missing cross compiler or qemu program stops it
+# first, with the package to install (tools/cross_tools.sh). Needs the
 # packages of tools/debian-packages.txt and apt lists for every
 # architecture (tools/install_packages.sh ARCH...).
 #
