@@ -8,6 +8,9 @@
 // a new line) sees everything before it, and a change of the terminal's
 // size happens between batches, never inside one.
 //
+// A change of width reflows every line, the cursor's too, whole, and the
+// cursor is put back after the text it followed (reflow.js).
+//
 // A run of one character, such as the verbose sweep's dots, can be far
 // longer than the terminal keeps: it keeps `scrollback` lines above its
 // `rows`, and a run that fills all of them leaves a screen that depends only
@@ -21,6 +24,8 @@
 // line end, never meets its limit of lines to announce, so the region would
 // grow by the whole run. The mode comes back once the batch is drawn: the
 // rows are read as ever, and what follows the run is announced.
+
+import { reflow } from './reflow.js';
 
 const decoder = new TextDecoder();
 // The most characters handed to the terminal at once.
@@ -52,6 +57,10 @@ function isRunOfOne(bytes) {
 export class TerminalOutput {
   constructor(terminal) {
     this.terminal = terminal;
+    // A program's output is not drawn again after a change of width, as a
+    // shell draws its command line: the line the cursor is on is reflowed
+    // like the others, not cut.
+    terminal.options.reflowCursorLine = true;
     this.queue = []; // {text} | {byte, count} | {step}: what is still to hand over
     this.busy = false; // a batch is with the terminal
     this.resize = null; // a change of size waiting for the next batch
@@ -124,7 +133,16 @@ export class TerminalOutput {
     if (this.resize !== null) {
       const apply = this.resize;
       this.resize = null;
-      apply();
+      const putBack = reflow(this.terminal, apply);
+      if (putBack.length > 0) {
+        // Drawn on its own, so that a step sees the cursor where it belongs.
+        this.busy = true;
+        this.terminal.write(putBack, () => {
+          this.busy = false;
+          this.pump();
+        });
+        return undefined;
+      }
     }
     const shown = [];
     const batch = this.nextBatch(shown);
