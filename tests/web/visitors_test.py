@@ -1,5 +1,6 @@
 """The page as its visitors use it, beyond typing one dialogue: the window
-resized while a run draws."""
+resized while a run draws, text put in without key events, an afternoon of
+runs in one tab."""
 
 import re
 import time
@@ -7,8 +8,8 @@ import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import (CLOSING_LINE, PATIENCE, PageTest, expected_dialogue, screen_of_run, text,
-                         with_elapsed_as_shown)
+from page_driver import (CLOSING_LINE, PATIENCE, SCREEN_LINES, PageTest, expected_dialogue,
+                         screen_of_run, text, wait_until, with_elapsed_as_shown)
 
 # The terminal's lines as text, a wrapped line joined to the one it
 # continues. A row that goes on in the next keeps its blanks, which may be
@@ -109,6 +110,89 @@ class Resizes(PageTest):
                                 "lines were lost in the resizes:\n" + outline(kept) + "\n\n" +
                                 where_they_differ(expected, whole))
                 self.browser.set_window_size(*self.window)
+
+
+
+class InsertedText(PageTest):
+    # Chromium only: DevTools' Input.insertText outside a composition puts
+    # text in as a phone keyboard's suggestion or dictation does, with an
+    # input event and no key events.
+    def test_text_put_in_without_key_events_is_typed_once(self):
+        cases = {"inserted": [(self.insert_text, "12")],
+                 "between keys": [(self.type, "1"), (self.insert_text, "2"), (self.type, "3")]}
+        for name, steps in cases.items():
+            with self.subTest(name):
+                self.start()
+                for put_in, piece in steps:
+                    put_in(piece)
+                self.type(Keys.ENTER)
+                self.await_text(CLOSING_LINE)
+                self.type(Keys.ENTER)
+                self.await_end()
+                number = "".join(piece for _, piece in steps)
+                self.assert_run_shows(int(number), number + "\n")
+
+
+
+# The terminal's rows on the screen, as a test that looks only at them
+# reads them.
+DRAWN_ROWS = """
+const terminal = window.zorkamTerminal;
+const buffer = terminal.buffer.active;
+const rows = [];
+for (let y = 0; y < terminal.rows; ++y) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
+return rows;
+"""
+
+
+class ManyRuns(PageTest):
+    """Chromium only: the heap is read through DevTools, after a garbage
+    collection. So is the screen: what a script gives Chromium's WebDriver
+    stays in the page's heap as long as the page (200 results of 100 kB
+    add 20 MB), while Runtime.evaluate by value keeps nothing."""
+
+    run_count = 200
+    # zorkam -s 317: a run of 318^2 dots, which the page draws shortened,
+    # and the lines around it.
+    number = 317
+
+    def evaluate(self, body):
+        """The value of the function body `body`, run in the page."""
+        answer = self.browser.execute_cdp_cmd("Runtime.evaluate", {
+            "expression": "(() => {%s})()" % body, "returnByValue": True})
+        self.assertNotIn("exceptionDetails", answer)
+        return answer["result"].get("value")
+
+    def heap(self):
+        self.browser.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+        return self.browser.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
+
+    def run_once(self, read):
+        """One run, typed ahead as Enter runs the command again, and read
+        with `read` until it has ended."""
+        self.evaluate("const t = window.zorkamTerminal; t.input('\\r'); t.input('%d\\r\\r');"
+                      % self.number)
+        wait_until(lambda: self.evaluate(read) and "exit status 0" in self.evaluate(
+            "return document.getElementById('run-status').textContent;"), "the end of a run")
+
+    def test_the_heap_stays_flat_over_200_runs(self):
+        reads = {"the whole buffer": SCREEN_LINES, "the drawn rows": DRAWN_ROWS}
+        for name, read in reads.items():
+            with self.subTest(read=name):
+                self.open_page()
+                self.start("-s")
+                self.type_line(str(self.number))
+                self.await_text(CLOSING_LINE)
+                self.type(Keys.ENTER)
+                self.await_end()
+                heaps = {}
+                for run in range(2, self.run_count + 1):
+                    self.run_once(read)
+                    if run in (10, self.run_count):
+                        heaps[run] = self.heap()
+                self.assertLess(heaps[self.run_count] - heaps[10], 5e6,
+                                "the heap after 10 runs: %.1f MB, after %d: %.1f MB" % (
+                                    heaps[10] / 1e6, self.run_count, heaps[self.run_count] / 1e6))
 
 
 if __name__ == "__main__":
