@@ -1,6 +1,6 @@
 // Runs the whole dialogue over scripted input and output and holds its bytes
 // against the dialogue expected for the number that the input spells, worked
-// out on its own by tests/expected_texts.h (the factor pairs by trial
+// out on its own by tests/support/expected_texts.h (the factor pairs by trial
 // division, or in verbose mode a walk over every step, and the tests' own
 // copy of the texts), converted to Shift_JIS or EUC-JP by iconv. Also
 // checks the exit status, the failure line after a failed write, that every
@@ -21,8 +21,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_used.h"
 #include "fuzz/scripted_console.h"
-#include "tests/expected_texts.h"
-#include "tests/text_conversion.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console_text.h"
-#include "tests/console_fake.h"
+#include "tests/support/console_fake.h"
 
 // What the header of a fuzz input asks for. The header is the first
 // kScriptHeaderSize bytes (missing bytes count as 0); the rest is the input.
@@ -68,7 +68,7 @@ struct ScriptedGiveBack {
   std::size_t delivered_before;  // input bytes handed out before the call
 };
 
-// The shared fake (tests/console_fake.h) with input, faults and clock as
+// The shared fake (tests/support/console_fake.h) with input, faults and clock as
 // its script says.
 struct ScriptedConsole : ConsoleFake {
   explicit ScriptedConsole(const FuzzScript& chosen);

@@ -2,7 +2,7 @@
 // its texts are Shift_JIS bytes, and at a pseudo-terminal, where the locale
 // chooses the encoding and the final wait reads whole lines. At the terminal
 // every case of tests/dialogue_cases.txt that can be typed runs here; the
-// cases through pipes run in tests/faults/piped_dialogue.sh.
+// cases through pipes run in tests/pipe_dialogue.sh.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/child_process.h"
-#include "tests/dialogue_cases.h"
-#include "tests/expected_texts.h"
-#include "tests/text_conversion.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dialogue_cases.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 
@@ -157,8 +157,11 @@ class TerminalCase : public testing::TestWithParam<DialogueCase> {};
 // more line, takes that line whole and leaves the next one to the shell.
 TEST_P(TerminalCase, ShowsDialogueAndTakesOneMoreLineWhole) {
   const DialogueCase& c = GetParam();
+  const std::string expected = expected_screen(c.number, c.verbose, c.bytes) + "wait\n";
   ProgramInShell run(c.arguments);
   TerminalChild& terminal = run.terminal();
+  // The shell's reports and the line left to it come after the dialogue.
+  terminal.bound_output(expected.size() + 4096);
   ASSERT_TRUE(terminal.read_until(kPrompt)) << "screen: " << terminal.screen();
   ASSERT_TRUE(terminal.type(terminal_keys(c)));
   ASSERT_TRUE(terminal.read_until(kClosingText)) << "screen: " << terminal.screen();
@@ -167,7 +170,7 @@ TEST_P(TerminalCase, ShowsDialogueAndTakesOneMoreLineWhole) {
   std::string screen;
   ASSERT_TRUE(run.await_end(&status, &screen)) << "screen: " << terminal.screen();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(with_elapsed_zero(screen), expected_screen(c.number, c.verbose, c.bytes) + "wait\n");
+  EXPECT_EQ(with_elapsed_zero(screen), expected);
   EXPECT_EQ(run.line_left_for_shell("next"), "next");
   EXPECT_TRUE(terminal.wait_for_exit());
 }

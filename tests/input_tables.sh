@@ -29,15 +29,15 @@
 #   PROGRAM [ARGUMENT...] runs the program (e.g. `wine zorkam.exe`); its
 #   line ends may be CR LF, as a Windows program writes them.
 set -euo pipefail
-# shellcheck source=tests/expected_texts.sh
-. "$(dirname "$0")/expected_texts.sh"
-# shellcheck source=tests/dialogue_cases.sh
-. "$(dirname "$0")/dialogue_cases.sh"
+# shellcheck source=tests/support/expected_texts.sh
+. "$(dirname "$0")/support/expected_texts.sh"
+# shellcheck source=tests/support/dialogue_cases.sh
+. "$(dirname "$0")/support/dialogue_cases.sh"
+# shellcheck source=tests/support/scratch.sh
+. "$(dirname "$0")/support/scratch.sh"
 document=$1
 shift
-program=("$@")
-work=$(mktemp -d)
-trap 'rm -rf -- "$work"' EXIT
+program_command=("$@")
 status=0
 
 fail() {
@@ -135,10 +135,19 @@ match_prefix=$(text match_line 0 0 | sed 's/0.*//')
 end_line=$(text summary 0 | sed -n 2p)
 closing_first_line=$(text closing_text | sed -n 1p)
 
+# run_row INPUT OUTPUT: the program given the line INPUT, its output in UTF-8.
+run_row() {
+  printf '%s\n\n' "$1" | "${program_command[@]}" 2>"$work/errors" | iconv -f SHIFT_JIS -t UTF-8 |
+    sed 's/\r$//' >"$2"
+}
+
 check_row() {
   local input=$1 row=$2 name=$3 output=$work/output count_line prime_line count more
-  printf '%s\n\n' "$input" | "${program[@]}" 2>"$work/errors" | iconv -f SHIFT_JIS -t UTF-8 |
-    sed 's/\r$//' >"$output" || { fail "$input: the run failed: $(head -c 200 "$work/errors")"; return; }
+  # The longest dialogue without -s, the 960 pairs of 3491888400, takes
+  # 21 KB, 22 KB with CR LF line ends.
+  bounded 32768 run_row "$input" "$output" ||
+    { fail "$input: the run failed: $(head -c 200 "$work/errors")"; return; }
+  if past_bound "$input" "$output" "$work/errors"; then return; fi
   quoted_texts "$row" >"$work/quoted"
   count_line=$(sed -n "/^$end_line\$/{n;p;q}" "$output")
   prime_line=$(sed -n "/^$end_line\$/{n;n;p;q}" "$output")

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/child_process.h"
-#include "tests/expected_texts.h"
+#include "tests/support/child_process.h"
+#include "tests/support/expected_texts.h"
 
 namespace {
 

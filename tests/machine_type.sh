@@ -3,12 +3,12 @@
 #
 # Usage: machine_type.sh PROGRAM MACHINE   (MACHINE as readelf -h names it)
 set -euo pipefail
-program=$1
+program_file=$1
 expected=$2
 
-machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
+machine=$(readelf -h "$program_file" | sed -n 's/^ *Machine: *//p')
 if [ "$machine" != "$expected" ]; then
-  echo "FAIL: $program is a program for ${machine:-no machine readelf knows}, not $expected" >&2
+  echo "FAIL: $program_file is a program for ${machine:-no machine readelf knows}, not $expected" >&2
   exit 1
 fi
-echo "ok: $program is a program for $machine"
+echo "ok: $program_file is a program for $machine"

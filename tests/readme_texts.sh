@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The README's example run and its table of the Japanese texts, held to the
 # expected texts (tests/expected_texts.txt), so that neither drifts from
-# what the program writes; and its links, none to a file that is missing
-# where the README is installed.
+# what the program writes; its links, none to a file that is missing where
+# the README is installed; and its packages, which install what the builds
+# it shows need.
 #
 # Usage: readme_texts.sh README
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/faults/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/support/program_checks.sh"
 readme=$1
+source_tree=$(dirname "$readme")
 
 # The example: the first fenced block after the heading "## An example". It
 # shows a terminal's screen for 12: the number echoed behind the prompt and
@@ -62,6 +64,43 @@ if [ -s "$work/links" ]; then
   fail "the README links files that are not beside it where it is installed: $(cut -d : -f 1,2 "$work/links" | xargs)"
 else
   pass "the README links only the web and its own headings"
+fi
+
+# Packages: the commands "apt-get install ..." of its section "Build and
+# run" install what its builds need. The tests of its plain build are the
+# package build's, so they need each package of debian/control's
+# Build-Depends but the package's own debhelper-compat; the presets need
+# the build tool of every generator that CMakePresets.json names. Each named
+# package is one of tools/debian-packages.txt, the project's list, so that
+# a misspelt name shows here, not at a user's apt.
+awk '/^## / { section = ($0 == "## Build and run") }
+     section && /^    apt-get install / {
+       sub(/#.*/, ""); for (i = 3; i <= NF; i++) print $i
+     }' "$readme" | sort -u >"$work/named-packages"
+awk '/^Build-Depends:/ { sub(/^Build-Depends:/, ""); inside = 1 }
+     inside && /^[^ \t]/ && !/^Build-Depends:/ { exit }
+     inside' "$source_tree/debian/control" | tr ',' '\n' |
+  sed -e 's/[[(<].*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' |
+  grep -v -e '^$' -e '^debhelper-compat$' | sort -u >"$work/needed-packages"
+grep -o '"generator": *"[^"]*"' "$source_tree/CMakePresets.json" | sed 's/.*: *"\(.*\)"/\1/' |
+  sort -u | while IFS= read -r generator; do
+  case $generator in
+  Ninja) echo ninja-build ;;
+  *) echo "(no package known for the generator $generator)" ;;
+  esac
+done >>"$work/needed-packages"
+sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$source_tree/tools/debian-packages.txt" |
+  sort -u >"$work/project-packages"
+missing=$(sort -u "$work/needed-packages" | comm -23 - "$work/named-packages" | xargs)
+unknown=$(comm -23 "$work/named-packages" "$work/project-packages" | xargs)
+if [ ! -s "$work/named-packages" ] || [ ! -s "$work/needed-packages" ]; then
+  fail "no packages found in the README's \"apt-get install\" or in debian/control's Build-Depends"
+elif [ -n "$missing" ]; then
+  fail "the README's \"apt-get install\" lacks what its builds need: $missing"
+elif [ -n "$unknown" ]; then
+  fail "the README names packages that tools/debian-packages.txt does not: $unknown"
+else
+  pass "the README installs what its builds need: $(xargs <"$work/named-packages")"
 fi
 
 finish

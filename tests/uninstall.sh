@@ -10,10 +10,12 @@
 #
 # Usage: uninstall.sh CMAKE BUILD_FOLDER README
 set -euo pipefail
+# shellcheck source=tests/support/scratch.sh
+. "$(dirname "$0")/support/scratch.sh"
 cmake=$1
 build=$2
 readme=$3
-scratch=$(mktemp -d)
+scratch=$work
 status=0
 lists=(install_manifest.txt install_folders.txt)
 
@@ -28,7 +30,7 @@ put_back_lists() {
       rm -f "$build/$list"
     fi
   done
-  rm -rf -- "$scratch"
+  scratch_remove
 }
 trap put_back_lists EXIT
 

@@ -19,7 +19,7 @@ source=/usr/src/googletest
 build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
 # Without optimisation (build type None): it only drives the tests, and -O2
-# takes twice as long to build (55 s against 26 s on two cores for s390x).
+# takes about twice as long to build (bench/README.md, The checks' times).
 cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_GMOCK=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
 cmake --build "$build" >/dev/null

@@ -20,16 +20,21 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${!runs[@]}"
 ctest --preset fuzz
 
-scratch=$(mktemp -d)
+# New inputs and the logs go to a folder of the build, emptied first: a run
+# stopped half-way leaves them where the next run or removing the build
+# takes them away.
+scratch=$build/fuzz-scratch
+rm -rf "$scratch"
+mkdir -p "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 
 # fuzz TARGET: new inputs go to a scratch folder; the committed corpus is
 # only read. AddressSanitizer keeps two frames of each allocation's stack,
-# not 30: its store of them grew by some 30 MB per million runs of the
-# dialogue fuzzer, which a long run would report as out of memory; with two
-# it stays flat (480 MB from 250,000 to 2 million runs). Fewer would do
-# harm: with none or one, LeakSanitizer reports no leak at all. To see a
-# fault's whole stacks, run the target on the input kept for it.
+# not 30: its store of them grew with every run of the dialogue fuzzer,
+# until a long run reported itself out of memory; with two it stays flat
+# (bench/README.md, The checks' times). Fewer would do harm: with none or
+# one, LeakSanitizer reports no leak at all. To see a fault's whole stacks,
+# run the target on the input kept for it.
 fuzz() {
   local target=$1
   mkdir "$scratch/$target"

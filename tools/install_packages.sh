@@ -42,7 +42,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   # Others may be installing at the same time: wait for dpkg's lock.
   apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
   # The downloaded packages are not needed once installed; the room is, for
-  # the wine prefix (about 700 MB) above all.
+  # the wine prefix above all (tools/windows/wine_env.sh).
   apt-get clean
 fi
 echo "install_packages: ${#packages[@]} listed packages installed; ${#missing[@]} packages installed now"

@@ -97,10 +97,13 @@ export class LineDiscipline {
     return undefined;
   }
 
+  // The line is done with before it is handed over: the reader may type
+  // the next line at once, as the page's command line does.
   endLine(withEnd) {
-    if (withEnd) this.output.write('\n');
-    this.handOver(this.commandLine ? this.line.join('') : lineBytes(this.line, withEnd));
+    const line = this.line;
     this.line = [];
+    if (withEnd) this.output.write('\n');
+    this.handOver(this.commandLine ? line.join('') : lineBytes(line, withEnd));
   }
 
   endOfInputKey() {

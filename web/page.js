@@ -1,19 +1,24 @@
 // The page: a terminal, and zorkam running in it as a command runs in a
 // shell. On load it runs `zorkam`. Between runs the terminal shows a
 // command line, `$ ` and the last command, which Enter runs again and which
-// can be edited: `zorkam` with any arguments runs. The buttons run `zorkam`
-// or `zorkam -s` (a run still going is stopped first, as by Ctrl-C), stop a
-// run and end its input, for a keyboard without Ctrl. Each run shows below
-// the last.
+// can be edited: `zorkam` with any arguments runs; anything else is
+// answered with what to do, and the command is offered again. The buttons
+// run `zorkam` or `zorkam -s` (a run still going is stopped first, as by
+// Ctrl-C), stop a run and end its input, for a keyboard without Ctrl. Each
+// run shows below the last.
 
-// First, so that the first run's worker starts loading the program before
-// the terminal's library is evaluated.
-import { ProgramRun } from './program_run.js';
+import { ProgramRuns } from './program_run.js';
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { TerminalOutput } from './terminal_output.js';
 import { LineAnnouncer } from './line_announcer.js';
 import { LineDiscipline } from './line_discipline.js';
+import { failureWords } from './load_failure.js';
+import { fitToVisibleArea } from './page_layout.js';
+
+// The first run's worker loads the program while the terminal opens.
+const programs = new ProgramRuns();
+programs.prepare();
 
 document.documentElement.dataset.pageStarted = 'yes';
 
@@ -22,7 +27,7 @@ const kFont = '"Zorkam Gothic", monospace';
 const kInterruptedStatus = 130;
 
 // The page's own lines in the terminal, Japanese then English, and the
-// same words in the status line below it.
+// same words in the status line below it; the hint under the buttons.
 const words = {
   running: (command) => [`${command} を実行中です。`, `Running ${command}.`],
   ended: (status) => [
@@ -33,13 +38,18 @@ const words = {
     `zorkam を Ctrl-C で止めました（終了状態 ${kInterruptedStatus}）。Enter でもう一度実行します。`,
     `zorkam was stopped by Ctrl-C (exit status ${kInterruptedStatus}). Enter runs it again.`,
   ],
-  failed: (reason) => [
-    `zorkam を読み込めませんでした: ${reason}`,
-    `zorkam could not be loaded: ${reason}`,
+  notZorkam: () => [
+    'ここで実行できるのは zorkam だけです。Enter で zorkam を実行し、数字は zorkam に尋ねられてから入力してください。',
+    'Only zorkam runs here. Press Enter to run zorkam, and type the number when it asks for one.',
   ],
-  notZorkam: () => ['ここで実行できるのは zorkam だけです。', 'Only zorkam runs here.'],
+  // What Enter does, between runs and during one.
+  enterRunsAgain: () => ['Enter で zorkam をもう一度実行します。', 'Enter runs zorkam again.'],
+  enterAnswers: () => ['zorkam への答えを入力して Enter。', 'Type your answer to zorkam and press Enter.'],
+  escapeLeaves: () => ['Esc キーで端末からボタンへ移ります。', 'Esc leaves the terminal for the buttons.'],
 };
 
+// The text area that takes the keys is named in the page's language.
+Terminal.strings.promptLabel = '端末 (terminal)';
 const terminal = new Terminal({
   convertEol: true, // the program's line ends start a new line, as a terminal's output does
   scrollback: 1000,
@@ -57,6 +67,7 @@ const commandLine = new LineDiscipline(output, () => newCommandLine('^C\n', ''),
   commandLine: true,
 });
 const statusLine = document.getElementById('run-status');
+const hint = document.getElementById('keys');
 const buttons = {
   run: document.getElementById('run-plain'),
   runVerbose: document.getElementById('run-verbose'),
@@ -67,8 +78,8 @@ const buttons = {
 let current = null; // the ProgramRun going on, or null between runs
 let lastCommand = 'zorkam';
 
-function showStatus([japanese, english]) {
-  statusLine.replaceChildren(spanIn('ja', japanese), ' ', spanIn('en', english));
+function showIn(element, [japanese, english]) {
+  element.replaceChildren(spanIn('ja', japanese), ' ', spanIn('en', english));
 }
 
 function spanIn(lang, text) {
@@ -78,8 +89,10 @@ function spanIn(lang, text) {
   return span;
 }
 
-function printable(text) {
-  return String(text).replace(/[\u0000-\u001f\u007f-\u009f]/g, ' ');
+function showHint(enterDoes) {
+  const [japanese, english] = enterDoes();
+  const [escapeJapanese, escapeEnglish] = words.escapeLeaves();
+  showIn(hint, [japanese + escapeJapanese, `${english} ${escapeEnglish}`]);
 }
 
 // Starts a new line unless the cursor is at the start of one.
@@ -90,7 +103,7 @@ function newLineIfNeeded(term) {
 function writePageLines(lines) {
   output.writeFromScreen(newLineIfNeeded);
   output.write(lines.map((line) => `[${line}]\n`).join(''));
-  showStatus(lines);
+  showIn(statusLine, lines);
 }
 
 // Shows `before`, then the prompt of the command line with `command` typed
@@ -100,16 +113,18 @@ function newCommandLine(before, command) {
   commandLine.dropTyped();
   commandLine.receive(command);
   commandLine.read(runCommand);
+  showHint(words.enterRunsAgain);
 }
 
-// A line of the command line: zorkam and its arguments, split at blanks;
-// an empty line shows the prompt again.
+// A line of the command line: zorkam and its arguments, split at blanks.
+// An empty line offers the last command again; so does any other command,
+// after the page's answer.
 function runCommand(line) {
   const command = line.split(' ').filter((word) => word.length > 0);
-  if (command.length === 0) return newCommandLine('', '');
+  if (command.length === 0) return newCommandLine('', lastCommand);
   if (command[0] !== 'zorkam') {
     writePageLines(words.notZorkam());
-    return newCommandLine('', '');
+    return newCommandLine('', lastCommand);
   }
   lastCommand = command.join(' ');
   return startRun(command.slice(1));
@@ -124,18 +139,16 @@ function runFromButton(args) {
 
 function startRun(args) {
   const command = ['zorkam', ...args].join(' ');
-  showStatus(words.running(command));
-  const run = new ProgramRun({ args, output, discipline, onEnd: (result) => endRun(run, result) });
-  current = run;
+  showIn(statusLine, words.running(command));
+  showHint(words.enterAnswers);
+  current = programs.start({ args, output, discipline, onEnd: endRun });
 }
 
 function endRun(run, result) {
   if (current !== run) return;
   current = null;
   discipline.dropTyped();
-  // The reason is the browser's words: control characters in it would be
-  // the terminal's commands.
-  if (result.failure !== undefined) writePageLines(words.failed(printable(result.failure)));
+  if (result.failure !== undefined) writePageLines(failureWords(result.failure, 'enter'));
   else writePageLines(words.ended(result.status));
   newCommandLine('', lastCommand);
 }
@@ -160,9 +173,11 @@ function receive(data) {
 }
 
 // Escape leaves the terminal for the buttons, since the terminal takes Tab;
-// an input method's own Escape stays with it.
+// an input method's own Escape, which ends its composition, stays with it
+// (some browsers send that key as code 229 after the composition ended).
 function keyLeavesTerminal(event) {
-  if (event.type !== 'keydown' || event.key !== 'Escape' || event.isComposing) return true;
+  if (event.type !== 'keydown' || event.key !== 'Escape') return true;
+  if (event.isComposing || event.keyCode === 229) return true;
   buttons.run.focus();
   return false;
 }
@@ -187,6 +202,12 @@ async function openTerminal() {
   // The cells are measured when the terminal opens: the font must be there.
   await document.fonts.load(`16px ${kFont}`).catch(() => undefined);
   terminal.open(container);
+  const screen = container.querySelector('.xterm-screen');
+  fitToVisibleArea({
+    area: container,
+    lastInView: document.getElementById('controls'),
+    rowHeight: () => screen.getBoundingClientRect().height / terminal.rows,
+  });
   fit.fit();
   output.start();
   new ResizeObserver(() => output.resizeWith(() => fit.fit())).observe(container);
@@ -194,9 +215,10 @@ async function openTerminal() {
   terminal.focus();
 }
 
-// For tests and for the curious: the terminal, whose buffer holds the screen.
-window.zorkamTerminal = terminal;
-window.zorkamOutput = output;
+// The page's test hook, for its tests and benchmarks (tests/web/, tools/bench/):
+// the terminal, whose buffer holds the screen, and the output that draws on
+// it (whenShown tells when all is drawn). Set before anything is drawn.
+window.zorkamPage = Object.freeze({ terminal, output });
 
 // What is typed from now on is kept, also while the terminal and the program
 // load.

@@ -53,7 +53,8 @@ struct ConsoleIo {
   // once can say so in one call where ptrdiff_t has 32 bits.
   std::int64_t (*write_repeated)(void* context, char c, std::uint64_t count);
   std::ptrdiff_t (*write_diagnostic)(void* context, const char* bytes, std::size_t size);
-  // Whole seconds on a clock that never steps backwards.
+  // Whole seconds on a clock that never steps backwards, at least 0; -1
+  // when the clock cannot be read.
   std::int64_t (*clock_seconds)(void* context);
   void* context;
 };
@@ -109,15 +110,16 @@ void console_drop_read_ahead();
 // character, and then gives back the rest of the last read.
 void console_wait_for_line();
 
-// The console's clock, in whole seconds.
+// The console's clock, in whole seconds; -1 when it cannot be read.
 std::int64_t console_clock_seconds();
 
 // Writes what is still held. Returns true when every byte of output was
 // written; otherwise reports the failure in one line and returns false.
 bool console_close();
 
-// Writes the output still held, then a line naming `reason`. The binding's
-// console_abandon_run ends the run after it.
+// Writes the output still held, then a line naming `reason`.
+// console_abandon_run (standard_console.h), the same on every platform,
+// ends the run after it.
 void console_abandon(const char* reason);
 
 #endif  // ZORKAM_CONSOLE_CONSOLE_H_

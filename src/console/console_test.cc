@@ -15,10 +15,10 @@
 #include "console/standard_console.h"
 #include "dialogue/dialogue_texts.h"
 #include "search/sweep_texts.h"
-#include "tests/console_fake.h"
-#include "tests/expected_texts.h"
-#include "tests/memory_console.h"
-#include "tests/text_conversion.h"
+#include "tests/support/console_fake.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/memory_console.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "dialogue/dialogue_texts.h"
 #include "search/sweep_texts.h"
-#include "tests/expected_texts.h"
-#include "tests/text_conversion.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/text_conversion.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "tests/text_conversion.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 

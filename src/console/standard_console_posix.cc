@@ -201,7 +201,7 @@ std::ptrdiff_t write_standard_error(void* /*context*/, const char* bytes, std::s
 
 std::int64_t monotonic_seconds(void* /*context*/) {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return -1;
   return static_cast<std::int64_t>(now.tv_sec);
 }
 

@@ -304,7 +304,8 @@ void give_back_to_file(void* /*context*/, const char* read, std::size_t size, st
 }
 
 // The tick count in milliseconds, 64 bits wide: a 32-bit one wraps every
-// 49.7 days and would make a run across the wrap negative.
+// 49.7 days and would make a run across the wrap negative. GetTickCount64
+// has no failure to report, so this clock is always read.
 std::int64_t monotonic_seconds(void* /*context*/) {
   return static_cast<std::int64_t>(windows_calls.get_tick_count() / 1000);
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/program_arguments.h"
+#include "tests/support/program_arguments.h"
 
 namespace {
 

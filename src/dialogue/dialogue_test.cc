@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/expected_texts.h"
-#include "tests/memory_console.h"
-#include "tests/program_arguments.h"
-#include "tests/text_conversion.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/memory_console.h"
+#include "tests/support/program_arguments.h"
+#include "tests/support/text_conversion.h"
 
 namespace {
 
@@ -46,7 +46,12 @@ DialogueRun run(const std::vector<const char*>& arguments, const std::string& li
   return result;
 }
 
-struct DialogueCase {
+// Dialogues with their whole output written out, held to the exact bytes the
+// engine writes in memory, in every encoding. The table of cases that every
+// platform runs (tests/dialogue_cases.txt, tests/support/dialogue_cases.h)
+// covers the inputs on each platform, through pipes and at terminals,
+// consoles and the page; these pin the bytes themselves.
+struct LiteralDialogue {
   const char* name;
   std::vector<const char*> arguments;
   std::string line;
@@ -71,7 +76,7 @@ std::string pairs_of_largest() {
 
 std::string verbose_twelve() { return expected_verbose_twelve() + elapsed() + summary(4); }
 
-std::vector<DialogueCase> dialogue_cases() {
+std::vector<LiteralDialogue> literal_dialogues() {
   const std::string twelve = match(2, 6) + match(3, 4) + elapsed() + summary(2);
   const std::string zero = match(0, 0) + elapsed() + summary(1);
   return {
@@ -113,7 +118,7 @@ std::vector<DialogueCase> dialogue_cases() {
 }
 
 TEST(Dialogue, WritesTheWholeDialogueExactly) {
-  for (const DialogueCase& c : dialogue_cases()) {
+  for (const LiteralDialogue& c : literal_dialogues()) {
     for (TextEncoding encoding : kEveryEncoding) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << encoding_name(encoding));
       const ConsoleMode mode{false, encoding};
@@ -153,7 +158,7 @@ TEST(Dialogue, TerminalSeesTheSameBytesTextByText) {
 }
 
 TEST(Dialogue, ReadsTheNumberThenWaitsForALineOfItsOwn) {
-  for (const DialogueCase& c : dialogue_cases()) {
+  for (const LiteralDialogue& c : literal_dialogues()) {
     SCOPED_TRACE(c.name);
     const ConsoleMode mode{false, TextEncoding::shift_jis};
     const DialogueRun r = run(c.arguments, c.line, mode);

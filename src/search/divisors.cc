@@ -239,8 +239,8 @@ std::size_t list_small_divisors(std::uint32_t n, std::uint32_t* divisors) {
   // for k = 0..e: D * p^k is merged into the union so far for each k in
   // turn, so that it stays sorted, dropping what passes the square root.
   // The lists take turns in three buffers: D, the union merged so far, and
-  // the next union.
-  std::uint32_t buffers[3][kMostSmallDivisors + 1];
+  // the next union. 11 KB: static, not on the stack, which may be 32 KB.
+  static std::uint32_t buffers[3][kMostSmallDivisors + 1];
   int divisors_so_far = 0;
   std::size_t count = 1;
   buffers[divisors_so_far][0] = 1;

@@ -19,6 +19,7 @@ bool is_prime(std::uint32_t n);
 // increasing order, and returns how many there are. The other divisors are
 // n / d for these d, in decreasing order of d (the square root, where n has
 // one, only once).
+// Not reentrant: it works in static buffers.
 // REQUIRES: `divisors` has room for kMostSmallDivisors values.
 std::size_t list_small_divisors(std::uint32_t n, std::uint32_t* divisors);
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/trial_division.h"
+#include "tests/support/trial_division.h"
 
 namespace {
 

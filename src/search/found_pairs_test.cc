@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/recorded_pairs.h"
+#include "tests/support/recorded_pairs.h"
 
 namespace {
 

@@ -16,6 +16,13 @@ struct Walk {
   std::uint32_t second_start;
 };
 
+// The lists of the sweep a run makes, up to kMostDivisors entries each, 34
+// KB in all: static, not on a stack that `ulimit -s` may cut to 32 KB, the
+// environment included. A run makes one sweep, so both sweeps share them.
+std::uint32_t small_divisors[kMostSmallDivisors];
+FactorPair matches[kMostDivisors];
+ValuePair reported_lines[kMostDivisors];
+
 // The texts show factors as signed 32-bit values.
 std::int32_t as_signed(std::uint32_t factor) { return static_cast<std::int32_t>(factor); }
 
@@ -41,23 +48,22 @@ void for_each_match(const Walk& walk, Visit visit) {
     if (walk.first_start == 0 && walk.second_start == 0) visit(FactorPair{0, 0}, true);
     return;
   }
-  std::uint32_t small[kMostSmallDivisors];
-  const std::size_t small_count = list_small_divisors(walk.n, small);
+  const std::size_t small_count = list_small_divisors(walk.n, small_divisors);
   // Up to the square root b = n / a is at least a: past the rows before the
   // walk starts and the first row's start, every small divisor a >= 2 is
   // met.
   std::size_t first_met = 0;
   while (first_met < small_count &&
-         !walk_meets(walk, small[first_met], walk.n / small[first_met])) {
+         !walk_meets(walk, small_divisors[first_met], walk.n / small_divisors[first_met])) {
     ++first_met;
   }
   for (std::size_t i = first_met; i < small_count; ++i) {
-    if (!visit(FactorPair{small[i], walk.n / small[i]}, true)) return;
+    if (!visit(FactorPair{small_divisors[i], walk.n / small_divisors[i]}, true)) return;
   }
-  const std::uint64_t largest_small = small[small_count - 1];
+  const std::uint64_t largest_small = small_divisors[small_count - 1];
   const bool square = largest_small * largest_small == walk.n;
   for (std::size_t i = square ? small_count - 1 : small_count; i-- > 0;) {
-    const FactorPair pair{walk.n / small[i], small[i]};
+    const FactorPair pair{walk.n / small_divisors[i], small_divisors[i]};
     if (walk_meets(walk, pair.first, pair.second) && !visit(pair, false)) return;
   }
 }
@@ -68,8 +74,13 @@ bool mirror_met_earlier(const Walk& walk, const FactorPair& pair) {
   return pair.second < pair.first && walk_meets(walk, pair.second, pair.first);
 }
 
+// Shows 0 seconds where the clock could not be read at the start or now:
+// the difference would then be a time since some other moment.
 void write_elapsed_line(std::int64_t start_seconds) {
-  console_write(kElapsedLine, static_cast<std::int32_t>(console_clock_seconds() - start_seconds));
+  const std::int64_t end_seconds = console_clock_seconds();
+  const bool read_both = start_seconds >= 0 && end_seconds >= 0;
+  console_write(kElapsedLine,
+                read_both ? static_cast<std::int32_t>(end_seconds - start_seconds) : 0);
 }
 
 // A place in the walk: the step (a, b) that comes next, in row a.
@@ -106,20 +117,18 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
   // Pairs recorded before this sweep can be mirrors too; only then is the
   // register searched.
   const bool recorded_before = !register_is_empty();
-  FactorPair met[kMostDivisors];
-  std::size_t met_count = 0;
-  ValuePair lines[kMostDivisors];
+  std::size_t match_count = 0;
   std::size_t reported = 0;
   for_each_match(walk, [&](const FactorPair& pair, bool up_to_root) {
-    met[met_count++] = pair;
+    matches[match_count++] = pair;
     const bool mirror = (!up_to_root && mirror_met_earlier(walk, pair)) ||
                         (recorded_before && register_has_mirror(pair.first, pair.second) != 0);
     if (mirror) return false;  // recorded, not reported; its row is the last
-    lines[reported++] = ValuePair{as_signed(pair.first), as_signed(pair.second)};
+    reported_lines[reported++] = ValuePair{as_signed(pair.first), as_signed(pair.second)};
     return true;
   });
-  console_write_each(kMatchLine, lines, reported);
-  register_record_all(met, met_count);
+  console_write_each(kMatchLine, reported_lines, reported);
+  register_record_all(matches, match_count);
   write_elapsed_line(start_seconds);
   return static_cast<std::int32_t>(reported);
 }
@@ -127,7 +136,6 @@ std::int32_t sweep_standard(std::uint32_t n, std::uint32_t first_start,
 std::int32_t sweep_verbose(std::uint32_t n, std::uint32_t first_start, std::uint32_t second_start) {
   const std::int64_t start_seconds = console_clock_seconds();
   const Walk walk{n, first_start, second_start};
-  FactorPair matches[kMostDivisors];
   std::size_t match_count = 0;
   for_each_match(walk, [&](const FactorPair& pair, bool /*up_to_root*/) {
     matches[match_count++] = pair;

@@ -13,6 +13,7 @@
 // every step, (n + 1)^2 of them from the starts (0, 0), which for large n
 // is more output than any run can finish.
 //
+// Not reentrant: the sweeps keep their lists in static storage.
 // REQUIRES: the found-pair register is open.
 
 #ifndef ZORKAM_SEARCH_SWEEP_H_

@@ -14,13 +14,13 @@
 
 #include "console/console.h"
 #include "search/found_pairs.h"
-#include "tests/console_fake.h"
-#include "tests/expected_texts.h"
-#include "tests/literal_walk.h"
-#include "tests/memory_console.h"
-#include "tests/recorded_pairs.h"
-#include "tests/text_conversion.h"
-#include "tests/trial_division.h"
+#include "tests/support/console_fake.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/literal_walk.h"
+#include "tests/support/memory_console.h"
+#include "tests/support/recorded_pairs.h"
+#include "tests/support/text_conversion.h"
+#include "tests/support/trial_division.h"
 
 namespace {
 
@@ -227,6 +227,34 @@ TEST_F(SweepTest, ElapsedLineShowsTheSecondsBetweenStartAndEnd) {
       EXPECT_TRUE(take_elapsed_line(&memory_.output, false, static_cast<std::int32_t>(step)));
       EXPECT_EQ(memory_.output.find(elapsed_line_start), std::string::npos)
           << "one elapsed-time line only";
+    }
+  }
+}
+
+// A clock that cannot be read gives -1; the elapsed time then shows 0, not
+// the distance to the other reading. The fake's readings here: the first
+// is `before + step`, the second `before + 2 * step`.
+TEST_F(SweepTest, ElapsedLineShowsZeroWhereTheClockCannotBeRead) {
+  struct ClockCase {
+    const char* fails;
+    std::int64_t before;
+    std::int64_t step;
+  };
+  const ClockCase cases[] = {
+      {"at the start", -101, 100},  // -1, then 99
+      {"at the end", 199, -100},    // 99, then -1
+      {"at both", -1, 0},           // -1, then -1
+  };
+  for (const SweepFunction sweep : {sweep_standard, sweep_verbose}) {
+    for (const ClockCase& c : cases) {
+      SCOPED_TRACE(c.fails);
+      reopen_register({});
+      open_console();
+      memory_.clock_now = c.before;
+      memory_.clock_step = c.step;
+      sweep(7, 0, 0);
+      EXPECT_TRUE(console_close());
+      EXPECT_TRUE(take_elapsed_line(&memory_.output, false, 0));
     }
   }
 }

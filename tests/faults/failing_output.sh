@@ -9,8 +9,8 @@
 #
 # Usage: failing_output.sh PROGRAM
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
 program_command=("$1")
 
 check_every_output_failure default ignored

@@ -7,8 +7,9 @@
 #   the flag set;
 # - standard input a file that the next command reads on from: the program
 #   uses only the number's line and the one character of the final wait, so
-#   that two runs in a row read one number each, and the shell's read after
-#   a run finds the rest of the file.
+#   that two runs in a row read one number each, whether their output goes
+#   to a file or a pipe, and the shell's read after a run finds the rest of
+#   the file.
 # The timeouts turn a run that hangs into a failure (status 124).
 #
 # With SPLICE_FAULTS, a library that stands in for vmsplice(2) (built from
@@ -18,9 +19,9 @@
 #
 # Usage: inherited_descriptors.sh PROGRAM [SPLICE_FAULTS]
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
-program=$1
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
+program_command=("$1")
 splice_faults=
 if [ -n "${2:-}" ]; then splice_faults=$(preloadable "$2") || exit 1; fi
 
@@ -78,39 +79,68 @@ size_of() { printf '%s' "$@" | iconv -f UTF-8 -t SHIFT_JIS | wc -c; }
 # Standard output: a full non-blocking pipe, whose reader starts a second
 # after the program. The dialogue arrives whole after the filling, through
 # the engine's buffer (12; 300, 91,041 bytes under -s) and through long runs
-# of dots (1031, a prime, more dots than the pipe grows to hold).
-# check_output NAME NUMBER [-s] [VARIABLE=VALUE...]: the variables set the
+# of dots (1031, a prime, more dots than the pipe grows to hold). Read
+# slowly, the pipe stays full while the 4 million dots of 2003 go out: a
+# vmsplice(2) that does not wait then fails with EAGAIN again and again, and
+# write(2), which waits, must take over.
+# check_output NAME NUMBER OPTION PAUSE [VARIABLE=VALUE...]: PAUSE is the
+# reader's, in seconds, between its reads of 64 KiB; the variables set the
 # stand-in for vmsplice(2).
 check_output() {
-  local name=$1 number=$2 option=${3:-} preload=()
-  shift 3
+  local name=$1 number=$2 option=$3 pause=$4 preload=()
+  shift 4
   if [ $# -gt 0 ]; then preload=(env "$(preload_setting "$splice_faults")" "$@"); fi
   printf '%s\n' "$number" >"$work/input"
-  nonblocking --fill 1 timeout 20 "${preload[@]}" "$program" ${option:+"$option"} \
-    <"$work/input" 2>"$work/errors" | (sleep 1 && tr -d '\000') >"$work/output"
-  local status=${PIPESTATUS[0]}
+  expect_dialogue "$number" "${option:+verbose}"
+  by_expected run_into_full_pipe "$option" "$pause" "${preload[@]}"
   check_flags_kept "$name"
   check_dialogue "$name" "$work/output" "$status" "$number" "${option:+verbose}"
 }
 
-check_output nonblocking_output 12 ''
-check_output nonblocking_output_verbose_300 300 -s
-check_output nonblocking_output_verbose_1031 1031 -s
+# run_into_full_pipe OPTION PAUSE [COMMAND...]: the program, after COMMAND,
+# its output the full non-blocking pipe, read by drain PAUSE; sets status.
+run_into_full_pipe() {
+  local option=$1 pause=$2
+  shift 2
+  nonblocking --fill 1 timeout 20 "$@" "${program_command[@]}" ${option:+"$option"} \
+    <"$work/input" 2>"$work/errors" | drain "$pause" >"$work/output"
+  status=${PIPESTATUS[0]}
+}
+
+# drain PAUSE: after a second, standard input to standard output, 64 KiB at
+# a time with PAUSE seconds between reads, without the filling's NUL bytes.
+drain() {
+  sleep 1
+  perl -e '
+    my $pause = shift;
+    while (my $size = sysread(STDIN, my $bytes, 65536)) {
+      $bytes =~ tr/\0//d;
+      defined syswrite(STDOUT, $bytes) or die "drain: $!\n";
+      select(undef, undef, undef, $pause) if $pause > 0;
+    }' -- "$1"
+}
+
+check_output nonblocking_output 12 '' 0
+check_output nonblocking_output_verbose_300 300 -s 0
+check_output nonblocking_output_verbose_1031 1031 -s 0
 if [ -n "$splice_faults" ]; then
-  check_output nonblocking_output_verbose_1031_written 1031 -s ZORKAM_SPLICE_FAIL_AFTER=0
-  check_output nonblocking_output_verbose_1031_vmsplice_that_does_not_wait 1031 -s \
-    ZORKAM_SPLICE_NONBLOCK=1
+  check_output nonblocking_output_verbose_1031_written 1031 -s 0 ZORKAM_SPLICE_FAIL_AFTER=0
+  check_output nonblocking_output_verbose_2003_read_slowly_vmsplice_that_does_not_wait 2003 -s \
+    0.01 ZORKAM_SPLICE_NONBLOCK=1
 fi
 
 # Standard error: a full non-blocking pipe takes the one line of a failed
 # run whole once its reader starts.
 name=nonblocking_standard_error
 printf '12\n' >"$work/input"
-nonblocking --fill 2 timeout 20 "$program" <"$work/input" >/dev/full 2> >(
-  sleep 1 && tr -d '\000' >"$work/errors"
-)
-status=$?
-wait $!
+run_into_full_error_pipe() {
+  nonblocking --fill 2 timeout 20 "${program_command[@]}" <"$work/input" >/dev/full 2> >(
+    sleep 1 && tr -d '\000' >"$work/errors"
+  )
+  status=$?
+  wait $!
+}
+bounded 4096 run_into_full_error_pipe
 check_flags_kept "$name"
 check_exact_failure "$name" "$status" $'zorkam: write error: No space left on device\n'
 
@@ -119,18 +149,22 @@ check_exact_failure "$name" "$status" $'zorkam: write error: No space left on de
 # run must not end before that line.
 name=nonblocking_input
 prompt_end=$(size_of "$(text banner)" "$(text prompt)")
-dialogue_end=$(expected_dialogue 12 | iconv -f UTF-8 -t SHIFT_JIS | wc -c)
-: >"$work/output"
-{
-  wait_for_output "$work/output" "$prompt_end" && sleep 0.2 && printf '12\n'
-  wait_for_output "$work/output" "$dialogue_end" && sleep 0.2 && : >"$work/line_written" &&
-    printf '\n'
-} | {
-  nonblocking 0 timeout 20 "$program" >>"$work/output" 2>"$work/errors"
-  echo $? >"$work/status"
-  if [ ! -e "$work/line_written" ]; then : >"$work/ended_early"; fi
+expect_dialogue 12
+dialogue_end=$(wc -c <"$work/expected")
+run_on_empty_input() {
+  : >"$work/output"
+  {
+    wait_for_output "$work/output" "$prompt_end" && sleep 0.2 && printf '12\n'
+    wait_for_output "$work/output" "$dialogue_end" && sleep 0.2 && : >"$work/line_written" &&
+      printf '\n'
+  } | {
+    nonblocking 0 timeout 20 "${program_command[@]}" >>"$work/output" 2>"$work/errors"
+    echo $? >"$work/status"
+    if [ ! -e "$work/line_written" ]; then : >"$work/ended_early"; fi
+  }
+  status=$(cat "$work/status")
 }
-status=$(cat "$work/status")
+by_expected run_on_empty_input
 if [ -e "$work/ended_early" ]; then
   fail "$name: the run ended before the line that ends the wait was written"
 fi
@@ -139,29 +173,60 @@ check_dialogue "$name" "$work/output" "$status" 12
 
 # Standard input shared with the next command: a file, whose offset the
 # program leaves just after the number's line and the one character the
-# wait takes.
-name=shared_input_two_runs_in_a_row
+# wait takes, whatever its standard output: a file, or a pipe, as at a
+# terminal or into `less`; the program must look at its input to know.
 printf '12\n\n7\n\n' >"$work/numbers"
-statuses=()
-{
-  timeout 20 "$program" >"$work/output_1" 2>"$work/errors"
-  statuses+=($?)
-  timeout 20 "$program" >"$work/output_2" 2>>"$work/errors"
-  statuses+=($?)
-  if read -r rest; then fail "$name: \"$rest\" left after the two runs"; fi
-} <"$work/numbers"
-check_dialogue "${name}_first" "$work/output_1" "${statuses[0]}" 12
-check_dialogue "${name}_second" "$work/output_2" "${statuses[1]}" 7
+
+# run_once OUTPUT WAY: one run with standard output into the file OUTPUT,
+# directly or through a pipe (WAY "file" or "pipe"); appends its status to
+# statuses.
+run_once() {
+  if [ "$2" = pipe ]; then
+    timeout 20 "${program_command[@]}" 2>>"$work/errors" | cat >"$1"
+    statuses+=("${PIPESTATUS[0]}")
+  else
+    timeout 20 "${program_command[@]}" >"$1" 2>>"$work/errors"
+    statuses+=($?)
+  fi
+}
+
+# two_runs WAY: two runs in a row on $work/numbers, then the shell's read.
+two_runs() {
+  statuses=()
+  : >"$work/errors"
+  {
+    run_once "$work/output_1" "$1"
+    run_once "$work/output_2" "$1"
+    if read -r rest; then fail "$name: \"$rest\" left after the two runs"; fi
+  } <"$work/numbers"
+}
+
+for way in file pipe; do
+  name=shared_input_two_runs_in_a_row_output_${way}
+  # Bounded by the longer dialogue, 12's.
+  expect_dialogue 12
+  by_expected two_runs "$way"
+  check_dialogue "${name}_first" "$work/output_1" "${statuses[0]}" 12
+  expect_dialogue 7
+  check_dialogue "${name}_second" "$work/output_2" "${statuses[1]}" 7
+done
+
+# run_then_read FILE: one run on FILE, then the shell's read into line;
+# sets status.
+run_then_read() {
+  {
+    timeout 20 "${program_command[@]}" >"$work/output" 2>"$work/errors"
+    status=$?
+    IFS= read -r line
+  } <"$1"
+}
 
 # check_read_after NAME FILE NUMBER LINE: after one run on FILE, which
 # analyses NUMBER, the shell's read gets LINE.
 check_read_after() {
-  local name=$1 number=$3 expected=$4 status line=
-  {
-    timeout 20 "$program" >"$work/output" 2>"$work/errors"
-    status=$?
-    IFS= read -r line
-  } <"$2"
+  local name=$1 number=$3 expected=$4 line=
+  expect_dialogue "$number"
+  by_expected run_then_read "$2"
   if [ "$line" != "$expected" ]; then
     fail "$name: the shell read \"${line:0:60}\" after the run, expected \"$expected\""
     return

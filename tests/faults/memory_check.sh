@@ -10,9 +10,9 @@
 # or when the program runs under an emulator (ZORKAM_EMULATOR, set by the
 # build), whose own code valgrind would check in its place.
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
-program=$1
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
+program_command=("$1")
 
 if [ -n "${ZORKAM_EMULATOR:-}" ]; then
   echo "memory check skipped: valgrind cannot check a program that runs under $ZORKAM_EMULATOR"
@@ -52,8 +52,16 @@ run_under_valgrind() {
   # it cannot start at all, before it opens its log.
   printf '%s\n' "$input" |
     valgrind --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
-      --error-exitcode=99 --log-file="$work/valgrind" "$program" ${option:+"$option"} >"$output" \
-      2>"$work/errors" || status=$?
+      --error-exitcode=99 --log-file="$work/valgrind" "${program_command[@]}" ${option:+"$option"} \
+      >"$output" 2>"$work/errors" || status=$?
+}
+
+# bounded_under_valgrind INPUT OUTPUT [-s]: run_under_valgrind, its output
+# and valgrind's log held below the size of the dialogue and 64 KiB, far
+# more than a log of errors takes.
+bounded_under_valgrind() {
+  expect_dialogue "$1" "${3:+verbose}"
+  bounded $(($(wc -c <"$work/expected") + 65536)) run_under_valgrind "$@"
 }
 
 has_summary() { grep -q 'ERROR SUMMARY:' "$work/valgrind"; }
@@ -62,7 +70,7 @@ has_summary() { grep -q 'ERROR SUMMARY:' "$work/valgrind"; }
 # per recorded pair.
 check_memory() {
   local name=$1 input=$2 nodes=$3 output=$4 option=${5:-} status=0 attempt=1
-  run_under_valgrind "$input" "$output" "$option"
+  bounded_under_valgrind "$input" "$output" "$option"
   # valgrind writes its summary whatever ends the program, a signal
   # included; only valgrind killed from outside (SIGKILL, as by the kernel
   # when memory runs out) leaves none. That says nothing of the program:
@@ -72,8 +80,11 @@ check_memory() {
       "running it again" >&2
     keep_log "$name.$attempt"
     attempt=$((attempt + 1))
-    run_under_valgrind "$input" "$output" "$option"
+    bounded_under_valgrind "$input" "$output" "$option"
   done
+  if past_bound "$name" "$output" "$work/valgrind" "$work/errors"; then
+    return
+  fi
   if [ ! -s "$work/valgrind" ]; then
     fail "$name: valgrind could not start (status $status):"
     head -n 10 "$work/errors" >&2

@@ -8,28 +8,30 @@
 #
 # Usage: out_of_memory.sh PROGRAM FAILING_MALLOC
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
-program=$1
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
+program_command=("$1")
 failing_malloc=$(preloadable "$2") || exit 1
 
 printf '720720\n' >"$work/input"
+expect_dialogue 720720
 
 # run_with_memory_for CALLS: the program on 720720, with the first CALLS
 # calls of malloc served and the others failing; sets status.
 run_with_memory_for() {
   status=0
-  timeout 20 env "$(preload_setting "$failing_malloc")" ZORKAM_MALLOC_FAIL_AFTER="$1" "$program" \
-    <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
+  timeout 20 env "$(preload_setting "$failing_malloc")" ZORKAM_MALLOC_FAIL_AFTER="$1" \
+    "${program_command[@]}" <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
 }
 
 for served in 0 1 5 120; do
   name="out_of_memory_from_call_$((served + 1))"
-  run_with_memory_for "$served"
-  check_exact_failure "$name" "$status" $'zorkam: out of memory\n'
+  by_expected run_with_memory_for "$served"
+  past_bound "$name" "$work/output" ||
+    check_exact_failure "$name" "$status" $'zorkam: out of memory\n'
 done
 
-run_with_memory_for 121
+by_expected run_with_memory_for 121
 check_dialogue memory_for_every_node "$work/output" "$status" 720720
 
 finish

@@ -6,11 +6,11 @@
 #
 # Usage: runtime_libraries.sh PROGRAM   (a dynamically linked program)
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
-program=$1
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
+program_file=$1
 
-needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+needed=$(readelf -d "$program_file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 others=$(printf '%s\n' "$needed" | grep -v -E '^(libc\.so\.[0-9]+|ld-linux.*\.so\.[0-9]+)?$' | tr '\n' ' ')
 if [ -z "$needed" ]; then
   fail "the program loads no library: is it linked statically?"

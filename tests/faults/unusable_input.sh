@@ -6,17 +6,23 @@
 #
 # Usage: unusable_input.sh PROGRAM
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
-# shellcheck disable=SC2034  # read inside the eval of check_no_input
-program=$1
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
+program_command=("$1")
 
 # check_no_input NAME REDIRECTION [verbose]: REDIRECTION sets up descriptor 0.
 check_no_input() {
-  local name=$1 redirection=$2 verbose=${3:-} status=0
-  eval "timeout 10 \"\$program\" ${verbose:+-s} $redirection" >"$work/output" 2>"$work/errors" ||
-    status=$?
+  local name=$1 redirection=$2 verbose=${3:-}
+  expect_dialogue 0 "$verbose"
+  by_expected run_with_input "$redirection" "$verbose"
   check_dialogue "$name" "$work/output" "$status" 0 "$verbose"
+}
+
+# run_with_input REDIRECTION [verbose]: sets status.
+run_with_input() {
+  status=0
+  eval "timeout 10 \"\${program_command[@]}\" ${2:+-s} $1" >"$work/output" 2>"$work/errors" ||
+    status=$?
 }
 
 check_no_input input_at_its_end '</dev/null'

@@ -15,9 +15,9 @@
 #
 # Usage: verbose_output.sh PROGRAM [SPLICE_FAULTS]
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "$0")/fault_checks.sh"
-program=$1
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "$0")/../support/program_checks.sh"
+program_command=("$1")
 splice_faults=
 if [ -n "${2:-}" ]; then splice_faults=$(preloadable "$2") || exit 1; fi
 
@@ -28,6 +28,7 @@ mkfifo "$work/fifo"
 # but for the elapsed second.
 check_same() {
   local name=$1 output=$2 status=$3 reference=$4
+  past_bound "$name" "$output" "$work/errors" && return
   if [ "$status" -ne 0 ] || [ -s "$work/errors" ]; then
     fail "$name: exit status $status, standard error: $(head -c 200 "$work/errors")"
     return
@@ -41,33 +42,61 @@ check_same() {
   pass "$name: the bytes written into a file ($(wc -c <"$output") bytes)"
 }
 
-for number in 2310 3001; do
-  printf '%s\n' "$number" >"$work/input"
+# run_into OUTPUT: the program on $work/input with its output into the file
+# OUTPUT; sets status.
+run_into() {
   status=0
-  timeout 20 "$program" -s <"$work/input" >"$work/output" 2>"$work/errors" || status=$?
-  check_dialogue "verbose_${number}_into_a_file" "$work/output" "$status" "$number" verbose
-  reference=$work/reference
-  iconv -f SHIFT_JIS -t UTF-8 "$work/output" >"$reference" 2>/dev/null
+  timeout 20 "${program_command[@]}" -s <"$work/input" >"$1" 2>"$work/errors" || status=$?
+}
 
-  timeout 20 "$program" -s <"$work/input" 2>"$work/errors" | cat >"$work/pipe"
-  check_same "verbose_${number}_through_a_pipe" "$work/pipe" "${PIPESTATUS[0]}" "$reference"
+# run_through_pipe_into OUTPUT [READER...]: the same through a pipe, whose
+# reader (cat, or READER) writes OUTPUT; sets status.
+run_through_pipe_into() {
+  local output=$1
+  shift
+  timeout 20 "${program_command[@]}" -s <"$work/input" 2>"$work/errors" | "${@:-cat}" >"$output"
+  status=${PIPESTATUS[0]}
+}
 
-  timeout 20 "$program" -s <"$work/input" 2>"$work/errors" |
-    dd bs=4093 status=none >"$work/slow_pipe"
-  check_same "verbose_${number}_through_a_pipe_read_in_pieces" "$work/slow_pipe" \
-    "${PIPESTATUS[0]}" "$reference"
-
+# run_into_named_pipe: the same through the named pipe $work/fifo, opened
+# for reading and writing; its reader writes $work/fifo_output. Sets status
+# and reader_status.
+run_into_named_pipe() {
+  local reader
   # The reader waits in open(2) for a writer: for ever, but for the
   # timeout, when the program has come and gone before the reader got there.
   timeout 20 cat "$work/fifo" >"$work/fifo_output" &
   reader=$!
   status=0
-  timeout 20 "$program" -s <"$work/input" 2>"$work/errors" 1<>"$work/fifo" || status=$?
+  timeout 20 "${program_command[@]}" -s <"$work/input" 2>"$work/errors" 1<>"$work/fifo" ||
+    status=$?
   # The program held the named pipe open for writing as well: the reader
   # sees its end only once the program has closed it.
   reader_status=0
   wait "$reader" || reader_status=$?
-  if [ "$reader_status" -eq 124 ]; then
+}
+
+for number in 2310 3001; do
+  printf '%s\n' "$number" >"$work/input"
+  expect_dialogue "$number" verbose
+  by_expected run_into "$work/output"
+  # The other ways are held to this output: without it they are not run.
+  check_dialogue "verbose_${number}_into_a_file" "$work/output" "$status" "$number" verbose ||
+    continue
+  reference=$work/reference
+  iconv -f SHIFT_JIS -t UTF-8 "$work/output" >"$reference" 2>/dev/null
+
+  by_expected run_through_pipe_into "$work/pipe"
+  check_same "verbose_${number}_through_a_pipe" "$work/pipe" "$status" "$reference"
+
+  by_expected run_through_pipe_into "$work/slow_pipe" dd bs=4093 status=none
+  check_same "verbose_${number}_through_a_pipe_read_in_pieces" "$work/slow_pipe" \
+    "$status" "$reference"
+
+  by_expected run_into_named_pipe
+  if past_bound "verbose_${number}_through_a_named_pipe_open_both_ways" "$work/fifo_output"; then
+    :
+  elif [ "$reader_status" -eq 124 ]; then
     fail "verbose_${number}_through_a_named_pipe_open_both_ways: the reader saw no end of" \
       "the named pipe within 20 seconds (the program's status: $status)"
   elif [ "$reader_status" -ne 0 ]; then
@@ -78,26 +107,36 @@ for number in 2310 3001; do
       "$status" "$reference"
   fi
 
-  status=0
-  timeout 20 "$program" -s <"$work/input" >/dev/null 2>"$work/errors" || status=$?
-  if [ "$status" -ne 0 ] || [ -s "$work/errors" ]; then
+  by_expected run_into /dev/null
+  if past_bound "verbose_${number}_into_dev_null" "$work/errors"; then
+    :
+  elif [ "$status" -ne 0 ] || [ -s "$work/errors" ]; then
     fail "verbose_${number}_into_dev_null: exit status $status, $(head -c 200 "$work/errors")"
   else
     pass "verbose_${number}_into_dev_null: status 0, nothing on standard error"
   fi
-  [ "$number" = 2310 ] && cp "$reference" "$work/reference_2310"
+  if [ "$number" = 2310 ]; then
+    cp "$reference" "$work/reference_2310"
+    cp "$work/expected" "$work/expected_2310"
+  fi
 done
 
-if [ -n "$splice_faults" ]; then
+if [ -n "$splice_faults" ] && [ -e "$work/reference_2310" ]; then
   printf '2310\n' >"$work/input"
+  cp "$work/expected_2310" "$work/expected"
+  # run_with_splice_faults VARIABLE=VALUE...: sets status.
+  run_with_splice_faults() {
+    timeout 20 env "$(preload_setting "$splice_faults")" "$@" "${program_command[@]}" -s \
+      <"$work/input" 2>"$work/errors" | cat >"$work/pipe"
+    status=${PIPESTATUS[0]}
+  }
   # check_splice_fault NAME VARIABLE=VALUE...: through a pipe, with the
   # stand-in for vmsplice(2) set by the variables.
   check_splice_fault() {
     local name=$1
     shift
-    timeout 20 env "$(preload_setting "$splice_faults")" "$@" "$program" -s <"$work/input" \
-      2>"$work/errors" | cat >"$work/pipe"
-    check_same "verbose_2310_$name" "$work/pipe" "${PIPESTATUS[0]}" "$work/reference_2310"
+    by_expected run_with_splice_faults "$@"
+    check_same "verbose_2310_$name" "$work/pipe" "$status" "$work/reference_2310"
   }
   check_splice_fault when_the_kernel_has_no_vmsplice ZORKAM_SPLICE_FAIL_AFTER=0
   check_splice_fault when_vmsplice_fails_after_3_calls ZORKAM_SPLICE_FAIL_AFTER=3

@@ -14,8 +14,8 @@ LONGEST_LINE = 4095  # what the page keeps of a typed line, as a terminal does
 
 
 def shell(script, *arguments):
-    """The output of `script` with tests/dialogue_cases.sh sourced."""
-    command = '. "%s/tests/dialogue_cases.sh"; %s' % (SOURCE, script)
+    """The output of `script` with tests/support/dialogue_cases.sh sourced."""
+    command = '. "%s/tests/support/dialogue_cases.sh"; %s' % (SOURCE, script)
     return subprocess.run(["bash", "-c", command, "bash", *arguments], check=True,
                           capture_output=True).stdout.decode()
 

@@ -27,20 +27,49 @@ SITE = os.environ.get("ZORKAM_SITE", "")
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # The site's folder on the server: the page must work under any sub-path.
 PREFIX = "/zorkam site/"
+# The browser engine the tests drive.
+ENGINE = os.environ.get("ZORKAM_ENGINE", "chromium")
 # Long enough for a loaded machine; a wait ends as soon as its condition holds.
 PATIENCE = float(os.environ.get("ZORKAM_TEST_PATIENCE", "30"))
+
+
+# A file of the site named by its content, NAME.HASH.EXT
+# (tools/web/name_by_content.py).
+HASHED_NAME = re.compile(r"^(?P<stem>.+)\.(?P<hash>[0-9a-f]{16})\.(?P<extension>[^./]+)$")
+
+
+def plain_name(name):
+    """The site's file `name` as the page's sources name it, without the
+    hash of its content."""
+    match = HASHED_NAME.match(name)
+    return "%s.%s" % (match["stem"], match["extension"]) if match else name
+
+
+def site_name(plain):
+    """The name in SITE of the file that the sources call `plain`."""
+    names = [name for name in os.listdir(SITE) if plain_name(name) == plain]
+    if len(names) != 1:
+        raise AssertionError("the site has %d files for %s" % (len(names), plain))
+    return names[0]
+
+
+# As many requests as a test makes, and more.
+ALWAYS = 1 << 30
 
 
 class SiteServer:
     """Serves SITE under PREFIX on 127.0.0.1 and acts as the browser's proxy
     for every other host, answering those with 403. Every request is kept,
     as (method, URL), so that a test can tell whether the page asked for
-    anything outside its folder."""
+    anything outside its folder. A test may hold back, refuse or mistype a
+    file, named as the sources name it (plain_name)."""
 
     def __init__(self, site):
         self.requests = []
         self.held = {}  # file name: an Event that lets its answer go
-        self.refused = set()  # file names answered with 404
+        self.refused = {}  # file name: how many more requests are answered with 404
+        self.types = {}  # file name: the type it is sent with instead of its own
+        self.headers = {}  # header: value, sent with every file
         lock = threading.Lock()
         server = self
 
@@ -54,6 +83,8 @@ class SiteServer:
             def end_headers(self):
                 # Every page load fetches every file, as a first visit does.
                 self.send_header("Cache-Control", "no-store")
+                for header, value in server.headers.items():
+                    self.send_header(header, value)
                 super().end_headers()
 
             def note(self):
@@ -70,12 +101,20 @@ class SiteServer:
                 if not (self.path.startswith("/") and path.startswith(PREFIX)):
                     return self.send_error(404 if self.path.startswith("/") else 403)
                 name = path[len(PREFIX):]
-                if name in server.refused:
+                plain = plain_name(name)
+                with lock:
+                    refuse = server.refused.get(plain, 0) > 0
+                    if refuse:
+                        server.refused[plain] -= 1
+                if refuse:
                     return self.send_error(404)
-                if name in server.held:
-                    server.held[name].wait(PATIENCE)
+                if plain in server.held:
+                    server.held[plain].wait(PATIENCE)
                 self.path = "/" + urllib.parse.quote(name)
                 return super().do_GET()
+
+            def guess_type(self, path):
+                return server.types.get(plain_name(os.path.basename(path)), super().guess_type(path))
 
         class Server(http.server.ThreadingHTTPServer):
             daemon_threads = True
@@ -93,6 +132,17 @@ class SiteServer:
         returned Event is set."""
         self.held[name] = threading.Event()
         return self.held[name]
+
+    def refuse(self, name, times=ALWAYS):
+        """Answers the next `times` requests for `name` with 404."""
+        self.refused[name] = times
+
+    def serve_as_built(self):
+        """Ends what refuse, types and headers changed: every file is
+        served, with its type."""
+        self.refused.clear()
+        self.types.clear()
+        self.headers.clear()
 
     def url(self, path="index.html"):
         return "http://127.0.0.1:%d%s%s" % (self.port, urllib.parse.quote(PREFIX), path)
@@ -130,6 +180,13 @@ def start_browser(proxy_port, width=1000, height=800, extra=()):
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
+def chromium_only(why):
+    """Marks a test that needs Chromium's DevTools calls (execute_cdp_cmd),
+    which the other engines do not have: it runs in Chromium only. `why`
+    names what it needs."""
+    return unittest.skipUnless(ENGINE == "chromium", "Chromium only: " + why)
+
+
 def wait_until(condition, what, patience=PATIENCE):
     """The first true value of condition(), polled; fails after `patience`."""
     deadline = time.monotonic() + patience
@@ -145,7 +202,7 @@ def wait_until(condition, what, patience=PATIENCE):
 # The terminal's lines as text, a wrapped line joined to the one it
 # continues; cells never written are blanks, trailing blanks dropped.
 SCREEN_LINES = """
-const buffer = window.zorkamTerminal.buffer.active;
+const buffer = window.zorkamPage.terminal.buffer.active;
 const lines = [];
 for (let i = 0; i < buffer.length; ++i) {
   const line = buffer.getLine(i);
@@ -183,11 +240,11 @@ function cellsOf(terminal) {
 # rows as the other holds.
 REFERENCE_SCREEN = CELLS_OF + """
 const [text, done] = arguments;
-const page = window.zorkamTerminal;
+const page = window.zorkamPage.terminal;
 const reference = new page.constructor({
   cols: page.cols, rows: page.rows, scrollback: page.options.scrollback, convertEol: true,
 });
-window.zorkamOutput.whenShown().then(() => {
+window.zorkamPage.output.whenShown().then(() => {
   reference.write(text, () => {
     const shown = cellsOf(page);
     const expected = cellsOf(reference);
@@ -250,7 +307,7 @@ class PageTest(unittest.TestCase):
     def await_shown(self):
         """Everything written so far is on the screen."""
         self.browser.execute_async_script(
-            "window.zorkamOutput.whenShown().then(arguments[0]);")
+            "window.zorkamPage.output.whenShown().then(arguments[0]);")
 
     def runs(self):
         """The screen's runs, each from its command line on; between runs
@@ -314,7 +371,7 @@ class PageTest(unittest.TestCase):
     def send_data(self, data):
         """`data` as the terminal's own input hands it to the page, line
         ends untouched: xterm.js turns those of a paste into CR."""
-        self.browser.execute_script("window.zorkamTerminal.input(arguments[0]);", data)
+        self.browser.execute_script("window.zorkamPage.terminal.input(arguments[0]);", data)
 
     def insert_text(self, data):
         """Text as an input method commits it."""
@@ -325,9 +382,10 @@ class PageTest(unittest.TestCase):
 
     # --- runs ---
 
-    def run_ended(self):
+    def run_ended(self, lines=None):
+        """The last run (or the run of `lines`) has ended."""
         return any(line.startswith("[zorkam ended") or line.startswith("[zorkam was stopped")
-                   for line in self.run_lines())
+                   for line in (self.run_lines() if lines is None else lines))
 
     def await_end(self, patience=PATIENCE):
         wait_until(self.run_ended, "the end of the run", patience)
@@ -339,20 +397,35 @@ class PageTest(unittest.TestCase):
 
     def start(self, args=""):
         """A new run of `zorkam ARGS`, its prompt shown: from its button for
-        "" and "-s", else typed on the command line."""
-        runs = len(self.runs())
+        "" and "-s", else typed on the command line. The new run is told
+        from the runs before it by their ends, not by counting them: the
+        terminal drops its oldest lines once its scrollback is full."""
+        before = self.run_lines()
+        going_on = not self.run_ended(before)
         if args in ("", "-s"):
             self.click("run-verbose" if args == "-s" else "run-plain")
         else:
             self.control("u")
             self.type_line("zorkam " + args)
-        wait_until(lambda: len(self.runs()) > runs, "the new run")
+
+        def started():
+            runs = self.runs()
+            if not runs or self.run_ended(runs[-1]):
+                return False
+            if not going_on:
+                return True  # after a run that had ended, any run going on is the new one
+            # The run going on was stopped (its last line now ends in ^C),
+            # and the new one follows it.
+            return len(runs) >= 2 and runs[-2][:len(before) - 1] == before[:-1] and \
+                self.run_ended(runs[-2])
+
+        wait_until(started, "the new run")
         self.await_text(text("prompt"))
 
 
 def expected_shell(command):
-    """The output of a shell line run with tests/expected_texts.sh sourced."""
-    script = '. "%s/tests/expected_texts.sh"; %s' % (SOURCE, command)
+    """The output of a shell line run with tests/support/expected_texts.sh sourced."""
+    script = '. "%s/tests/support/expected_texts.sh"; %s' % (SOURCE, command)
     return subprocess.run(["bash", "-c", script], check=True, capture_output=True).stdout.decode()
 
 

@@ -42,7 +42,7 @@ class Requests(PageTest):
         dialogue_for_twelve(self)
         self.browser.quit()  # writes the log; quitting again does nothing
         started = requests_started_by(self.log, "http://127.0.0.1:%d" % self.server.port)
-        self.assertIn(self.server.url("zorkam.wasm"), started,
+        self.assertIn(self.server.url(page_driver.site_name("zorkam.wasm")), started,
                       "the worker's requests are in the log")
         folder = self.server.url("")
         self.assertEqual([], [url for url in started if not url.startswith(folder)])
@@ -85,13 +85,13 @@ class Site(PageTest):
         self.assertIn("web server", message.text)
 
     def test_a_program_that_cannot_be_loaded_is_reported(self):
-        self.server.refused.add("zorkam.wasm")
+        self.server.refuse("zorkam.wasm")
         try:
             self.browser.get(self.server.url())
             wait_until(lambda: any(line.startswith("[zorkam could not be loaded")
                                    for line in self.screen()), "the page's message")
         finally:
-            self.server.refused.clear()
+            self.server.serve_as_built()
         status = self.browser.find_element(By.ID, "run-status")
         self.assertIn("could not be loaded", status.text)
         self.assertEqual({"ja", "en"}, {span.get_attribute("lang")
@@ -102,7 +102,7 @@ class Site(PageTest):
         if SCREENSHOT:
             self.browser.save_screenshot(SCREENSHOT)
         cells = self.browser.execute_script(page_driver.CELLS_OF + """
-            return cellsOf(window.zorkamTerminal).rows;""")
+            return cellsOf(window.zorkamPage.terminal).rows;""")
         checked = set()
         for row in cells:
             row_cells = row[1:].split("\x1f")
@@ -267,7 +267,7 @@ class Phone(PageTest):
                    terminal.getBoundingClientRect().right <= root.clientWidth;""")
 
     def columns(self):
-        return self.browser.execute_script("return window.zorkamTerminal.cols;")
+        return self.browser.execute_script("return window.zorkamPage.terminal.cols;")
 
     def test_nothing_is_cut_off_at_320_px_and_the_terminal_reflows_on_rotation(self):
         dialogue_for_twelve(self)

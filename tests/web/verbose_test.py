@@ -12,7 +12,7 @@ from page_driver import CLOSING_LINE, PageTest, text, wait_until
 
 # Counts the characters the page hands its terminal from now on.
 COUNT_DRAWN = """
-const terminal = window.zorkamTerminal;
+const terminal = window.zorkamPage.terminal;
 window.drawnCharacters = 0;
 if (!terminal.countedWrite) {
   const write = terminal.write.bind(terminal);
@@ -64,9 +64,9 @@ class VerboseRuns(PageTest):
         dots_after = (n - last_pair[1]) + (n - last_pair[0]) * (n + 1)
         self.assertGreater(dots_after, 2**53)
         self.run_verbose(-1)
-        columns = self.browser.execute_script("return window.zorkamTerminal.cols;")
+        columns = self.browser.execute_script("return window.zorkamPage.terminal.cols;")
         lines = self.browser.execute_script(
-            """const b = window.zorkamTerminal.buffer.active; const out = [];
+            """const b = window.zorkamPage.terminal.buffer.active; const out = [];
                for (let i = 0; i < b.length; ++i) out.push(b.getLine(i).translateToString(true));
                return out;""")
         # The kept lines start with full lines of dots; the first that is

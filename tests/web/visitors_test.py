@@ -1,198 +1,188 @@
-"""The page as its visitors use it, beyond typing one dialogue: the window
-resized while a run draws, text put in without key events, an afternoon of
-runs in one tab."""
+"""The page as its visitors use it: typing at the offered command line and
+the hint that says what Enter does; a phone's screen with its on-screen
+keyboard down and up, and a desktop window, each with the buttons in view;
+the page's names for screen readers; an input method's Escape; and one
+worker left after runs stopped one after another."""
 
-import re
-import time
 import unittest
 
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import (CLOSING_LINE, PATIENCE, SCREEN_LINES, PageTest, expected_dialogue,
-                         screen_of_run, text, wait_until, with_elapsed_as_shown)
+from page_driver import CLOSING_LINE, PageTest, chromium_only, text, wait_until
 
-# The terminal's lines as text, a wrapped line joined to the one it
-# continues. A row that goes on in the next keeps its blanks, which may be
-# a tab's, but not the cell that a wide character too wide for it left
-# empty; trailing blanks of a line are dropped.
-LOGICAL_LINES = """
-const terminal = window.zorkamTerminal;
-const buffer = terminal.buffer.active;
-const lines = [];
-for (let y = 0; y < buffer.length; ++y) {
-  const line = buffer.getLine(y);
-  const next = y + 1 < buffer.length ? buffer.getLine(y + 1) : undefined;
-  const goesOn = next !== undefined && next.isWrapped;
-  let end = terminal.cols;
-  const last = line.getCell(end - 1);
-  if (goesOn && last.getChars() === '' && last.getWidth() === 1 && next.getCell(0).getWidth() === 2) {
-    end -= 1;
-  }
-  const row = line.translateToString(!goesOn, 0, end);
-  if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += row;
-  else lines.push(row);
-}
-while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-return lines;
+# Each visible part of the page, in its order; the buttons.
+PARTS = ("h1", "#terminal", "#controls", "#run-status", "#keys", "#about", "footer")
+BUTTONS = ["#run-plain", "#run-verbose", "#stop", "#end-input"]
+
+# The boxes of `arguments[0]` (CSS selectors) and of the visible area, the
+# visual viewport, in the layout viewport's coordinates.
+BOXES = """
+const box = (r) => ({top: r.top, bottom: r.bottom, left: r.left, right: r.right});
+const v = window.visualViewport;
+return {
+  visible: {top: v.offsetTop, bottom: v.offsetTop + v.height, left: v.offsetLeft,
+            right: v.offsetLeft + v.width},
+  boxes: Object.fromEntries(arguments[0].map(
+      (selector) => [selector, box(document.querySelector(selector).getBoundingClientRect())])),
+  rows: window.zorkamPage.terminal.rows,
+};
+"""
+
+# An on-screen keyboard of `arguments[0]` px, as Chromium on Android and
+# Safari bring one up: the visual viewport loses the height, the layout
+# viewport keeps it; the visual viewport tells of it with a resize event.
+KEYBOARD_UP = """
+const height = window.visualViewport.height - arguments[0];
+Object.defineProperty(VisualViewport.prototype, 'height', {configurable: true, get: () => height});
+window.visualViewport.dispatchEvent(new Event('resize'));
 """
 
 
-# Each batch the page hands its terminal takes 20 ms longer to draw, as on
-# a slow machine: a run then draws in many batches, and a change of size
-# can come between any two of them.
-SLOW_DRAWING = """
-const terminal = window.zorkamTerminal;
-const write = terminal.write.bind(terminal);
-terminal.write = (data, done) => write(data, () => setTimeout(() => done && done(), 20));
-"""
+def inside(box, area):
+    # Half a pixel for rounding.
+    return (box["top"] >= area["top"] - 0.5 and box["bottom"] <= area["bottom"] + 0.5 and
+            box["left"] >= area["left"] - 0.5 and box["right"] <= area["right"] + 0.5)
 
 
-def as_drawn(text):
-    """`text` without the blanks of a tab after a full-width colon, which
-    take from none to eight cells as the width of the line when it was
-    drawn decides, nor those at the end of a line."""
-    return re.sub(r"[ \t]+$", "", re.sub(r"：[ \t]*", "：", text), flags=re.M)
+class CommandLine(PageTest):
+    def hint(self):
+        return {span.get_attribute("lang"): span.text
+                for span in self.browser.find_element(By.ID, "keys").find_elements(By.TAG_NAME, "span")}
+
+    def test_what_is_typed_at_the_offered_command_is_answered_and_the_command_offered_again(self):
+        self.assertIn("answer", self.hint()["en"], "during a run, Enter answers the program")
+        self.type_line("12")
+        self.await_text(CLOSING_LINE)
+        self.type(Keys.ENTER)
+        self.await_end()
+        # (what is typed at the offered "$ zorkam", the line it makes, and
+        # whether the page answers it)
+        cases = [("15", "zorkam15", True), ("\x1515", "15", True), ("\x15ls -l", "ls -l", True),
+                 ("\x15", "", False)]
+        for typed, line, answered in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.screen()[-1], "$ zorkam", "the command is offered")
+                self.assertIn("runs zorkam again", self.hint()["en"])
+                self.assertIn("もう一度実行", self.hint()["ja"])
+                before = len(self.screen())
+                if typed.startswith("\x15"):
+                    self.control("u")
+                self.type_line(typed.lstrip("\x15"))
+                added = 4 if answered else 2
+                wait_until(lambda: len(self.screen()) >= before + added - 1 and
+                           self.screen()[-1] == "$ zorkam", "the command offered again")
+                lines = self.screen()[-added:]
+                self.assertEqual(lines[0], "$ " + line)
+                if answered:
+                    japanese, english = lines[1:3]
+                    self.assertRegex(japanese, r"^\[.*[ぁ-ん].*Enter.*\]$")
+                    self.assertRegex(english, r"^\[.*Enter.*zorkam.*\]$")
+        self.type(Keys.ENTER)
+        self.await_text(text("prompt"))
+        self.assertIn("answer", self.hint()["en"])
+        self.type_line("7")
+        self.await_text(CLOSING_LINE)
 
 
-def outline(text):
-    """The last lines of `text`, the long ones cut, for a failure's message."""
-    return "\n".join(line if len(line) < 70 else "%s...%s (%d)" % (line[:30], line[-30:], len(line))
-                     for line in text.splitlines()[-16:])
+class Desktop(PageTest):
+    def test_the_whole_page_is_in_view_before_and_after_a_run(self):
+        for when in ("during the first run", "after it"):
+            with self.subTest(when):
+                if when == "after it":
+                    self.type_line("12")
+                    self.await_text(CLOSING_LINE)
+                    self.type(Keys.ENTER)
+                    self.await_end()
+                shown = self.browser.execute_script(BOXES, list(PARTS))
+                for part in PARTS:
+                    self.assertTrue(inside(shown["boxes"][part], shown["visible"]), part)
 
 
-def where_they_differ(expected, shown):
-    """Where `shown`, read from its end, first differs from `expected`."""
-    at = next((i for i in range(1, len(shown) + 1) if expected[-i:] != shown[-i:]), len(shown))
-    return "%d characters from the end: expected %r, shown %r" % (
-        at, expected[-at - 20:len(expected) - at + 10], shown[-at - 20:len(shown) - at + 10])
+@chromium_only("a phone's screen, emulated by DevTools")
+class Phone(PageTest):
+    """A phone's screen, its on-screen keyboard down and up: the buttons
+    stand in for Ctrl-C and Ctrl-D there, and must be in view."""
 
+    def emulate(self, width, height):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 2, "mobile": True})
+        self.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
 
-class Resizes(PageTest):
-    # Columns and rows change together, wider and narrower by turns, as a
-    # window dragged about or a phone turned.
-    sizes = [(400, 700), (1200, 500), (600, 900), (1000, 350), (320, 800), (900, 600),
-             (500, 450), (1100, 750)]
-    trials = 4
+    def setUp(self):
+        self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
 
-    def test_resizes_during_a_run_keep_every_line_it_draws(self):
-        # zorkam -s 200: lines of up to 20,000 dots, with pairs between
-        # them; the window changes size until the run has drawn its closing
-        # text. What the terminal keeps of the run, once it has ended, is
-        # the end of the run's whole text, each line whole but the first.
-        self.addCleanup(self.browser.set_window_size, *self.window)
-        self.browser.execute_script(SLOW_DRAWING)
-        for trial in range(self.trials):
-            with self.subTest(trial=trial):
-                self.start("-s")
-                self.type_line("200")
-                resizes = 0
-                deadline = time.monotonic() + PATIENCE
-                while resizes < len(self.sizes) or CLOSING_LINE not in self.run_lines():
-                    self.assertLess(time.monotonic(), deadline, "the run did not end")
-                    self.browser.set_window_size(*self.sizes[resizes % len(self.sizes)])
-                    resizes += 1
-                    time.sleep(0.03)
-                self.type(Keys.ENTER)
-                self.await_end()
-                self.await_shown()
-                shown = self.browser.execute_script(LOGICAL_LINES)
-                # From this run's command line, if the terminal still keeps it.
-                commands = [i for i, line in enumerate(shown) if line.startswith("$ zorkam")]
-                shown = shown[commands[-2]:] if len(commands) >= 2 else shown
-                dialogue = with_elapsed_as_shown(expected_dialogue(200, verbose=True), shown)
-                expected = as_drawn(screen_of_run(dialogue, "200\n", "-s"))
-                kept = as_drawn("\n".join(shown))
-                # Even a terminal 320 px wide keeps the run from its last pair on.
-                last_pair = as_drawn(text("verbose_match_line", 100, 2))
-                self.assertIn(last_pair, kept, "lines were lost in the resizes:\n" + outline(kept))
-                whole = kept[kept.index("\n") + 1:]
-                self.assertTrue(expected.endswith(whole),
-                                "lines were lost in the resizes:\n" + outline(kept) + "\n\n" +
-                                where_they_differ(expected, whole))
-                self.browser.set_window_size(*self.window)
-
-
-
-class InsertedText(PageTest):
-    # Chromium only: DevTools' Input.insertText outside a composition puts
-    # text in as a phone keyboard's suggestion or dictation does, with an
-    # input event and no key events.
-    def test_text_put_in_without_key_events_is_typed_once(self):
-        cases = {"inserted": [(self.insert_text, "12")],
-                 "between keys": [(self.type, "1"), (self.insert_text, "2"), (self.type, "3")]}
-        for name, steps in cases.items():
-            with self.subTest(name):
-                self.start()
-                for put_in, piece in steps:
-                    put_in(piece)
-                self.type(Keys.ENTER)
-                self.await_text(CLOSING_LINE)
-                self.type(Keys.ENTER)
-                self.await_end()
-                number = "".join(piece for _, piece in steps)
-                self.assert_run_shows(int(number), number + "\n")
-
-
-
-# The terminal's rows on the screen, as a test that looks only at them
-# reads them.
-DRAWN_ROWS = """
-const terminal = window.zorkamTerminal;
-const buffer = terminal.buffer.active;
-const rows = [];
-for (let y = 0; y < terminal.rows; ++y) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
-return rows;
-"""
-
-
-class ManyRuns(PageTest):
-    """Chromium only: the heap is read through DevTools, after a garbage
-    collection. So is the screen: what a script gives Chromium's WebDriver
-    stays in the page's heap as long as the page (200 results of 100 kB
-    add 20 MB), while Runtime.evaluate by value keeps nothing."""
-
-    run_count = 200
-    # zorkam -s 317: a run of 318^2 dots, which the page draws shortened,
-    # and the lines around it.
-    number = 317
-
-    def evaluate(self, body):
-        """The value of the function body `body`, run in the page."""
-        answer = self.browser.execute_cdp_cmd("Runtime.evaluate", {
-            "expression": "(() => {%s})()" % body, "returnByValue": True})
-        self.assertNotIn("exceptionDetails", answer)
-        return answer["result"].get("value")
-
-    def heap(self):
-        self.browser.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
-        return self.browser.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
-
-    def run_once(self, read):
-        """One run, typed ahead as Enter runs the command again, and read
-        with `read` until it has ended."""
-        self.evaluate("const t = window.zorkamTerminal; t.input('\\r'); t.input('%d\\r\\r');"
-                      % self.number)
-        wait_until(lambda: self.evaluate(read) and "exit status 0" in self.evaluate(
-            "return document.getElementById('run-status').textContent;"), "the end of a run")
-
-    def test_the_heap_stays_flat_over_200_runs(self):
-        reads = {"the whole buffer": SCREEN_LINES, "the drawn rows": DRAWN_ROWS}
-        for name, read in reads.items():
-            with self.subTest(read=name):
+    def test_the_buttons_are_in_view_with_the_keyboard_up_or_down(self):
+        # The keyboard takes 45% of the screen. Up, it covers the visual
+        # viewport, or it shrinks the layout viewport too (a page that asks
+        # for that, Firefox on Android); the page may have been scrolled.
+        keyboards = ("down", "up", "up, the page scrolled", "up, resizing the page")
+        for (width, height), keyboard in [(size, k) for size in ((360, 640), (320, 568))
+                                          for k in keyboards]:
+            with self.subTest(screen="%dx%d" % (width, height), keyboard=keyboard):
+                covered = int(height * 0.45)
+                self.emulate(width, height - covered if keyboard.endswith("page") else height)
                 self.open_page()
-                self.start("-s")
-                self.type_line(str(self.number))
-                self.await_text(CLOSING_LINE)
-                self.type(Keys.ENTER)
-                self.await_end()
-                heaps = {}
-                for run in range(2, self.run_count + 1):
-                    self.run_once(read)
-                    if run in (10, self.run_count):
-                        heaps[run] = self.heap()
-                self.assertLess(heaps[self.run_count] - heaps[10], 5e6,
-                                "the heap after 10 runs: %.1f MB, after %d: %.1f MB" % (
-                                    heaps[10] / 1e6, self.run_count, heaps[self.run_count] / 1e6))
+                if keyboard.endswith("scrolled"):
+                    self.browser.execute_script("window.scrollTo(0, document.body.scrollHeight);")
+                if keyboard in ("up", "up, the page scrolled"):
+                    self.browser.execute_script(KEYBOARD_UP, covered)
+
+                def buttons_in_view():
+                    shown = self.browser.execute_script(BOXES, BUTTONS + ["#terminal"])
+                    return all(inside(shown["boxes"][b], shown["visible"]) for b in BUTTONS) and shown
+
+                shown = wait_until(buttons_in_view, "the buttons in view")
+                self.assertGreaterEqual(shown["rows"], 3, "the terminal keeps a few rows")
+                # What is typed still shows, above the buttons.
+                terminal = shown["boxes"]["#terminal"]
+                self.assertGreaterEqual(terminal["top"], shown["visible"]["top"] - 0.5)
+
+
+class Names(PageTest):
+    def test_every_named_element_has_a_role_and_the_terminal_a_japanese_name(self):
+        for element in self.browser.find_elements(By.CSS_SELECTOR, "[aria-label]"):
+            with self.subTest(element.get_attribute("outerHTML")[:60]):
+                # A name is not allowed on a generic element.
+                self.assertNotIn(element.aria_role, ("generic", "none", ""))
+        textbox = self.browser.switch_to.active_element
+        self.assertEqual("textbox", textbox.aria_role)
+        self.assertRegex(textbox.accessible_name, "^端末")
+
+
+@chromium_only("an input method's composition, emulated by DevTools")
+class InputMethod(PageTest):
+    def test_escape_that_ends_a_composition_stays_in_the_terminal(self):
+        active = lambda: self.browser.switch_to.active_element.get_attribute("class")  # noqa: E731
+        self.browser.execute_cdp_cmd("Input.imeSetComposition", {
+            "text": "ｓ", "selectionStart": 1, "selectionEnd": 1})
+        self.type(Keys.ESCAPE)
+        self.assertIn("xterm-helper-textarea", active())
+        # Out of the composition, Escape leaves the terminal.
+        self.browser.execute_cdp_cmd("Input.insertText", {"text": ""})
+        self.type(Keys.ESCAPE)
+        self.assertEqual("run-plain", self.browser.switch_to.active_element.get_attribute("id"))
+
+
+@chromium_only("the page's workers, listed by DevTools")
+class StoppedRuns(PageTest):
+    def workers(self):
+        targets = self.browser.execute_cdp_cmd("Target.getTargets", {})["targetInfos"]
+        return [target for target in targets if target["type"] == "worker"]
+
+    def test_each_stopped_run_ends_its_worker(self):
+        # Long runs, each stopped while it computes: one worker is left, the
+        # one loading the program for the next run.
+        for _ in range(3):
+            self.start("-s")
+            self.type_line("735134400")
+            wait_until(lambda: self.screen()[-1].strip(".") == "", "the dots under way")
+            self.control("c")
+            self.assertIn("Ctrl-C", self.await_end())
+        wait_until(lambda: len(self.workers()) == 1, "one worker left")
+        self.start()
+        self.type_line("12")
+        self.await_text(CLOSING_LINE)
 
 
 if __name__ == "__main__":

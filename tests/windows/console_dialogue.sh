@@ -9,7 +9,7 @@
 
 # shellcheck source=tests/windows/windows_checks.sh
 . "$(dirname "$0")/windows_checks.sh"
-program=$(realpath "$1")
+program_command=(wine "$(realpath "$1")")
 
 # Each console runs in a tmux server of its own, in UTF-8 whatever the
 # caller's locale. A server ends once its last session is killed, and a new
@@ -17,7 +17,9 @@ program=$(realpath "$1")
 # new console never reuses the socket of the last one.
 console_runs=0
 pane_tmux() { LC_ALL=C.UTF-8 tmux -u -L "zorkam-console-$$-$console_runs" "$@"; }
-trap 'pane_tmux kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# What the program writes goes to the pane, which keeps tmux's history of
+# 2000 lines at most: the files of this test stay small whatever it writes.
+trap 'pane_tmux kill-server 2>/dev/null; scratch_remove' EXIT
 
 # The lines on the screen from the first, without the blanks that end them
 # or the empty lines below the last text. A wide character takes two cells
@@ -61,7 +63,8 @@ start_console() {
   console_runs=$((console_runs + 1))
   rm -f "$work/status"
   pane_tmux new-session -d -s console -x 120 -y 120 \
-    "stty susp undef; env -u LC_ALL LANG=C.UTF-8 wine '$program' $*; echo \$? >'$work/status'; sleep 600"
+    "stty susp undef; env -u LC_ALL LANG=C.UTF-8 $(printf '%q ' "${program_command[@]}" "$@");
+     echo \$? >$(printf '%q' "$work/status"); sleep 600"
   await "$(text prompt)"
 }
 
@@ -109,7 +112,7 @@ as_console_shows() {
   }' | trimmed
 }
 
-# type_keys INPUT: types a case's input (tests/dialogue_cases.sh) at the
+# type_keys INPUT: types a case's input (tests/support/dialogue_cases.sh) at the
 # console: an end of input is a line that starts with Ctrl+Z.
 type_keys() {
   local key

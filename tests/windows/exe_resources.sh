@@ -9,12 +9,12 @@
 
 # shellcheck source=tests/windows/windows_checks.sh
 . "$(dirname "$0")/windows_checks.sh"
-program=$1
+program_file=$1
 version=$2
 license=$(dirname "$0")/../../LICENSE
 
-wrestool -x --raw -t16 "$program" >"$work/version" 2>"$work/errors" || true
-wrestool -x --raw -t24 "$program" >"$work/manifest" 2>>"$work/errors" || true
+wrestool -x --raw -t16 "$program_file" >"$work/version" 2>"$work/errors" || true
+wrestool -x --raw -t24 "$program_file" >"$work/manifest" 2>>"$work/errors" || true
 
 # le16 HEX: the 16-bit value whose little-endian bytes are the 4 hex digits.
 le16() { echo $((16#${1:2:2}${1:0:2})); }

@@ -1,12 +1,12 @@
 # shellcheck shell=bash
 # Shared by the tests of the Windows program, which source it: the checks
-# of the fault tests (tests/faults/fault_checks.sh), told how the Windows
+# of the fault tests (tests/support/program_checks.sh), told how the Windows
 # program writes, and the conversion of the dialogue's line ends.
 #
 # Wine must be ready (tools/windows/wine_env.sh): each run starts `wine PROGRAM.exe`.
 
-# shellcheck source=tests/faults/fault_checks.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../faults/fault_checks.sh"
+# shellcheck source=tests/support/program_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/program_checks.sh"
 
 # with_crlf < TEXT: each line end as a text-mode stream on Windows writes it.
 with_crlf() { sed -z 's/\n/\r\n/g'; }

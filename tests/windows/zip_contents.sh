@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The zip for Windows users holds zorkam.exe, README.txt and LICENSE.txt in
-# one folder, under ASCII names. Each text is UTF-8 with a byte-order mark
-# and CR LF line ends alone, and speaks of Windows only: none of the words
-# of Linux's commands, variables, paths or signals. The guide shows the
-# dialogue in the program's own words, in its Japanese part and again in its
-# English part, its tables of what each input gives are what the zip's exe
-# writes, and LICENSE.txt is LICENSE. The exe kept its version information
-# through strip, with the version of the zip's name in its texts.
+# The zip for Windows users holds zorkam.exe, README.txt and LICENSE.txt at
+# its root, under ASCII names: no folder, which Explorer's "Extract All"
+# would make a second time inside the one it proposes, named after the zip.
+# Each text is UTF-8 with a byte-order mark and CR LF line ends alone, and
+# speaks of Windows only: none of the words of Linux's commands, variables,
+# paths or signals. The guide shows the dialogue in the program's own
+# words, in its Japanese part and again in its English part, its tables of
+# what each input gives are what the zip's exe writes, and LICENSE.txt is
+# LICENSE. The exe kept its version information through strip, with the
+# version of the zip's name in its texts.
 #
 # Usage: zip_contents.sh ZIP VERSION
 
@@ -20,7 +22,7 @@ folder=$work/unpacked/$name
 
 check_entries() {
   local expected
-  expected=$(printf '%s\n' "$name/LICENSE.txt" "$name/README.txt" "$name/zorkam.exe")
+  expected=$(printf '%s\n' LICENSE.txt README.txt zorkam.exe)
   if [ "$name" != "zorkam-$version-windows-x86_64" ]; then
     fail "name: $name.zip, expected zorkam-$version-windows-x86_64.zip"
   elif [ "$(unzip -Z1 "$zip")" != "$expected" ]; then
@@ -28,7 +30,7 @@ check_entries() {
   elif unzip -Z1 "$zip" | LC_ALL=C grep -q '[^ -~]'; then
     fail "entries: a name outside ASCII"
   else
-    pass "entries: zorkam.exe, README.txt, LICENSE.txt in $name/, ASCII names"
+    pass "entries: zorkam.exe, README.txt, LICENSE.txt at the root, ASCII names"
   fi
 }
 
@@ -105,6 +107,40 @@ check_guide_names_zip() {
   fi
 }
 
+# The guide quotes the reason of a failed write as zorkam.exe gives it, in
+# English, for the failures it names: a full disk and a pipe whose reader
+# has gone.
+check_guide_write_errors() {
+  local exe=$1 reason part missing=
+  printf '12\n\n' >"$work/failing-input"
+  # 2003 with -s: 4 MB of dots, which the reader that leaves at once cannot take.
+  printf '2003\n\n' >"$work/dots-input"
+  # Each writes one line to standard error.
+  bound_set 4096
+  timeout 20 wine "$exe" <"$work/failing-input" >/dev/full 2>"$work/full-errors"
+  timeout 20 wine "$exe" -s <"$work/dots-input" 2>"$work/pipe-errors" | head -c 1 >/dev/null
+  bound_lift
+  past_bound "the guide's reasons of a failed write" "$work/full-errors" "$work/pipe-errors" &&
+    return
+  for reason in "$work/full-errors" "$work/pipe-errors"; do
+    reason=$(tr -d '\r' <"$reason" | head -c 200 | sed -n 's/^zorkam: write error: //p')
+    if [ -z "$reason" ]; then
+      missing+=" (a run that did not fail as it should)"
+      continue
+    fi
+    # A quote may break across lines, at a blank of the reason.
+    for part in "0:「$reason」" "1:\"$reason\""; do
+      sed -z 's/\n */ /g' "$work/part${part%%:*}" | grep -qF -- "${part#*:}" ||
+        missing+=" ${part#*:}"
+    done
+  done
+  if [ -n "$missing" ]; then
+    fail "README.txt: lacks the reasons of a failed write that zorkam.exe gives:$missing"
+  else
+    pass "README.txt: quotes the reasons of a failed write as zorkam.exe gives them"
+  fi
+}
+
 check_license() {
   if ! cmp -s <(tail -c +4 "$folder/LICENSE.txt" | tr -d '\r') "$checkout/LICENSE"; then
     fail "LICENSE.txt: not the text of LICENSE"
@@ -113,8 +149,9 @@ check_license() {
   fi
 }
 
-mkdir -p "$work/unpacked"
-unzip -q "$zip" -d "$work/unpacked"
+# Unpacked as Explorer proposes, into a folder named after the zip.
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
 check_entries
 for file in "$folder"/*.txt; do
   check_text_form "$file"
@@ -122,15 +159,17 @@ for file in "$folder"/*.txt; do
 done
 check_guide_screens "$folder/README.txt"
 check_guide_names_zip "$folder/README.txt"
-if bash "$(dirname "$0")/../input_tables.sh" "$folder/README.txt" wine "$folder/zorkam.exe" \
-  >"$work/input-tables" 2>&1; then
+check_guide_write_errors "$folder/zorkam.exe"
+if ZORKAM_SCRATCH=$work/input-tables.scratch bash "$(dirname "$0")/../input_tables.sh" \
+  "$folder/README.txt" wine "$folder/zorkam.exe" >"$work/input-tables" 2>&1; then
   pass "README.txt: its tables of inputs are what zorkam.exe writes"
 else
   fail "README.txt: its tables of inputs are not what zorkam.exe writes:"
   cat "$work/input-tables" >&2
 fi
 check_license
-if bash "$(dirname "$0")/exe_resources.sh" "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
+if ZORKAM_SCRATCH=$work/resources.scratch bash "$(dirname "$0")/exe_resources.sh" \
+  "$folder/zorkam.exe" "$version" >"$work/resources" 2>&1; then
   pass "zorkam.exe: version information and manifest kept"
 else
   fail "zorkam.exe: version information or manifest lost:"

@@ -39,17 +39,19 @@ CLOSING_LINE = text("closing_text").splitlines()[-1]
 MARKS = r"""
 window.marks = {answers: []};
 const drawnAfter = (name) => {
-  const once = window.zorkamTerminal.onRender(() => { once.dispose(); window.marks[name] = performance.now(); });
+  const once = window.zorkamPage.terminal.onRender(() => { once.dispose(); window.marks[name] = performance.now(); });
 };
 const lastLineHas = (terminal, wanted) => {
   const b = terminal.buffer.active;
   return b.getLine(b.baseY + b.cursorY).translateToString(true).includes(wanted);
 };
-let terminal;
-Object.defineProperty(window, 'zorkamTerminal', {
-  get() { return terminal; },
+// The page's test hook is set before the terminal draws anything.
+let page;
+Object.defineProperty(window, 'zorkamPage', {
+  get() { return page; },
   set(value) {
-    terminal = value;
+    page = value;
+    const terminal = page.terminal;
     terminal.onWriteParsed(() => {
       for (const [name, wanted] of [['prompt', PROMPT], ['closing', CLOSING]]) {
         if (window.marks[name + 'Parsed'] === undefined && lastLineHas(terminal, wanted)) {
@@ -67,9 +69,9 @@ document.addEventListener('keydown', (event) => {
   window.marks.answers.push(answer);
   // After the terminal's own handler has echoed the key: a step that runs
   // once everything before it, the echo included, is in the terminal.
-  setTimeout(() => window.zorkamOutput.writeFromScreen(() => {
+  setTimeout(() => window.zorkamPage.output.writeFromScreen(() => {
     answer.echo = performance.now();
-    const once = window.zorkamTerminal.onRender(() => { once.dispose(); answer.drawn = performance.now(); });
+    const once = window.zorkamPage.terminal.onRender(() => { once.dispose(); answer.drawn = performance.now(); });
     return '';
   }));
 }, true);
@@ -125,7 +127,7 @@ def answers_during_long_run(browser, keys=20):
     start_verbose(browser)
     page_driver.ActionChains(browser).send_keys("735134400" + page_driver.Keys.ENTER).perform()
     wait_until(lambda: browser.execute_script(
-        "const b = window.zorkamTerminal.buffer.active;"
+        "const b = window.zorkamPage.terminal.buffer.active;"
         "return /^[.]+$/.test(b.getLine(b.baseY + b.cursorY).translateToString(true));"),
         "the dots under way")
     for _ in range(keys):
@@ -155,8 +157,8 @@ def print_sizes(site, requested):
         packed = len(gzip.compress(data, compresslevel=9, mtime=0))
         total += len(data)
         total_gzip += packed
-        print("  %-22s %8d bytes %8d gzip" % (name, len(data), packed))
-    print("  %-22s %8d bytes %8d gzip (%.1f KB; target at most 250 KB)" % (
+        print("  %-36s %8d bytes %8d gzip" % (name, len(data), packed))
+    print("  %-36s %8d bytes %8d gzip (%.1f KB; target at most 250 KB)" % (
         "all", total, total_gzip, total_gzip / 1000))
 
 

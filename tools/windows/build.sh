@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 # The link stamps the exe with the time of the last commit.
-# shellcheck source=tools/windows/release_stamp.sh
-. tools/windows/release_stamp.sh
+# shellcheck source=tools/release_stamp.sh
+. tools/release_stamp.sh
 
 build=$PWD/build-windows
 cmake --preset windows >/dev/null

@@ -18,8 +18,8 @@ cd "$(dirname "$0")/../.."
 . tools/windows/wine_env.sh
 trap wine_env_teardown EXIT
 # Every link stamps the exe with the time of the last commit.
-# shellcheck source=tools/windows/release_stamp.sh
-. tools/windows/release_stamp.sh
+# shellcheck source=tools/release_stamp.sh
+. tools/release_stamp.sh
 
 echo "== GoogleTest for Windows, run under wine by ctest"
 bash tools/windows/gtest.sh
@@ -34,16 +34,20 @@ ctest --preset windows
 
 echo "== zorkam.exe"
 program=$(bash tools/windows/build.sh)
-echo "== tests/windows/exe_resources.sh"
-version=$(windows_version)
-bash tests/windows/exe_resources.sh "$program" "$version"
+version=$(project_version build-windows)
 
+# windows_test NAME ARGUMENT...: tests/windows/NAME.sh, writing into a
+# folder of its own in the build, as ctest's tests do (tests/CMakeLists.txt).
+windows_test() {
+  echo "== tests/windows/$1.sh"
+  ZORKAM_SCRATCH=$PWD/build-windows/scratch/$1 bash "tests/windows/$1.sh" "${@:2}"
+}
+
+windows_test exe_resources "$program" "$version"
 for check in pipe_dialogue console_dialogue failing_output; do
-  echo "== tests/windows/$check.sh"
-  bash "tests/windows/$check.sh" "$program"
+  windows_test "$check" "$program"
 done
 
 echo "== zip for Windows"
 zip=$(bash tools/windows/zip.sh)
-echo "== tests/windows/zip_contents.sh"
-bash tests/windows/zip_contents.sh "$zip" "$version"
+windows_test zip_contents "$zip" "$version"

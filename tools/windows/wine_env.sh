@@ -17,7 +17,7 @@
 # address. Right after a boot, console reads stall for seconds; a restart
 # of the server and one run before the tests avoid it.
 
-# A prefix takes about 700 MB (695 MB here): wine copies its DLLs into it.
+# A prefix takes about 700 MB: wine copies its DLLs into it.
 wine_env_prefix_kib=$((760 * 1024))
 
 # wine_env_free_kib DIRECTORY: the room left on its file system, in KiB.

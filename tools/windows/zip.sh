@@ -2,27 +2,28 @@
 # Makes the zip for Windows users: zorkam.exe (cross-built, stripped), the
 # guide README.txt (windows/README.txt) and LICENSE.txt, each text in UTF-8
 # with a byte-order mark, which Notepad before Windows 10 1903 needs to read
-# UTF-8, and CR LF line ends.
+# UTF-8, and CR LF line ends. The three sit at the zip's root, with no
+# folder around them: Explorer's "Extract All" proposes a folder named after
+# the zip and puts them there, where a folder inside the zip would be made
+# a second time within it.
 #
 # The same commit gives the same zip, byte for byte, wherever and whenever it
-# is built: the link and strip stamp the exe with SOURCE_DATE_EPOCH (by
-# default the time of the last commit; a checkout without git history must
-# set it), and every entry has that time, in UTC, fixed modes and a fixed
-# place in the zip.
+# is built (tools/release_stamp.sh): the link and strip stamp the exe with
+# SOURCE_DATE_EPOCH, and the zip is packed by reproducible_zip.
 #
 # Usage: tools/windows/zip.sh   (builds the windows preset in build-windows)
 # The zip is build-windows/zorkam-VERSION-windows-x86_64.zip.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# shellcheck source=tools/windows/release_stamp.sh
-. tools/windows/release_stamp.sh
+# shellcheck source=tools/release_stamp.sh
+. tools/release_stamp.sh
 
 build=$PWD/build-windows
 bash tools/windows/build.sh >/dev/null
-name=zorkam-$(windows_version)-windows-x86_64
-stage=$build/zip/$name
-rm -rf "$build/zip" "$build/$name.zip"
+zip=$build/zorkam-$(project_version "$build")-windows-x86_64.zip
+stage=$build/zip
+rm -rf "$stage"
 mkdir -p "$stage"
 
 # with_bom_and_crlf SOURCE TARGET: SOURCE, UTF-8 with LF line ends, as
@@ -38,12 +39,5 @@ with_bom_and_crlf() {
 x86_64-w64-mingw32-strip -o "$stage/zorkam.exe" "$build/zorkam.exe"
 with_bom_and_crlf windows/README.txt "$stage/README.txt"
 with_bom_and_crlf LICENSE "$stage/LICENSE.txt"
-
-chmod 0755 "$stage" "$stage/zorkam.exe"
-chmod 0644 "$stage/README.txt" "$stage/LICENSE.txt"
-touch -d "@$SOURCE_DATE_EPOCH" "$stage"/* "$stage"
-# The entries in a sorted list, without directory entries or the extra
-# fields of owners and times; zip writes times in local time.
-(cd "$build/zip" && find "$name" -type f | LC_ALL=C sort |
-  TZ=UTC zip -q -X -D "$build/$name.zip" -@)
-echo "$build/$name.zip"
+reproducible_zip "$stage" "$zip"
+echo "$zip"
