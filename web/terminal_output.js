@@ -34,7 +34,7 @@ const kBatchSize = 1 << 18;
 // than those lines, goes to the top as under the whole run), and has the
 // length of the whole run modulo the width, so that it ends where the whole
 // run ends. `count` is a BigInt; so is the answer.
-export function drawnRunLength(count, columns, keptLines) {
+function drawnRunLength(count, columns, keptLines) {
   const width = BigInt(columns);
   const enough = (BigInt(keptLines) + 1n) * width;
   if (count <= enough) return count;
