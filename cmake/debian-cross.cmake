@@ -1,5 +1,6 @@
-# Builds for another Debian architecture, ZORKAM_DEBIAN_ARCH (i386, s390x,
-# armhf, arm64: the rows of cmake/debian-architectures.txt), with Debian's
+# Builds for another Debian architecture, ZORKAM_DEBIAN_ARCH (a row of
+# cmake/debian-architectures.txt: i386, s390x, armhf, arm64, armel,
+# mips64el, mipsel, ppc64el), with Debian's
 # cross compiler g++-<triple>, whose C library lies in /usr/<triple>:
 #
 #   cmake --preset ARCH      (CMakePresets.json names the architecture)
@@ -31,26 +32,62 @@ list(GET zorkam_architecture 2 CMAKE_SYSTEM_PROCESSOR)
 list(GET zorkam_architecture 3 zorkam_qemu)
 
 set(CMAKE_SYSTEM_NAME Linux)
+# A compiler that is missing is named with its package here, before CMake
+# fails to find it in words of its own.
+find_program(zorkam_cross_compiler ${zorkam_target_triple}-g++ NO_CACHE)
+if(NOT zorkam_cross_compiler)
+  message(FATAL_ERROR "${zorkam_target_triple}-g++ is missing: "
+                      "apt-get install g++-${zorkam_target_triple}")
+endif()
 set(CMAKE_C_COMPILER ${zorkam_target_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${zorkam_target_triple}-g++)
 include(${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake)
 zorkam_use_sysroot(/usr/${zorkam_target_triple})
+# On 32-bit ARM, GCC notes that a std::vector<long long> is passed as GCC
+# 7.1 changed it, a concern for linking with objects of older compilers
+# only; the notes would bury a real warning in the build's output.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^armv")
+  set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
+endif()
 
-# Debian's cross C library has no iconv modules, which the tests' own
-# conversions need: under qemu, those of the target's libc6 package,
-# unpacked by tools/unpack_target_libc.sh, reach the guest alone through
-# qemu's -E (a GCONV_PATH of the host's environment would send the host's
-# iconv, in the test scripts, to foreign modules).
+# The test programs run under qemu on Debian's cross C library, beside
+# the C++ library they need; it has no iconv modules, which the tests' own
+# conversions need. The target's own libc6 package, unpacked into
+# ZORKAM_TARGET_LIBC by tools/unpack_target_libc.sh, has them: they reach
+# the guest alone through qemu's -E (a GCONV_PATH of the host's
+# environment would send the host's iconv, in the test scripts, to
+# foreign modules). The program itself needs the C library alone: it runs
+# on that root, the libc6 that a user of the architecture has
+# (cmake/program_launcher.cmake).
 set(ZORKAM_TARGET_LIBC "" CACHE PATH
-    "The target's libc6 package unpacked (tools/unpack_target_libc.sh), for its iconv modules")
+    "The target's libc6 package unpacked (tools/unpack_target_libc.sh)")
 
+# Without qemu the program still builds, but no test could run it.
 if(NOT zorkam_qemu STREQUAL "-")
+  get_property(zorkam_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+  if((NOT DEFINED ZORKAM_BUILD_TESTS OR ZORKAM_BUILD_TESTS) AND NOT zorkam_in_try_compile)
+    set(zorkam_tests_run ON)
+  else()
+    set(zorkam_tests_run OFF)
+  endif()
   find_program(ZORKAM_QEMU ${zorkam_qemu})
+  if(zorkam_tests_run AND NOT ZORKAM_QEMU)
+    message(FATAL_ERROR "${zorkam_qemu} is missing: apt-get install qemu-user\n"
+                        "The tests of the ${ZORKAM_DEBIAN_ARCH} build run under it; "
+                        "-DZORKAM_BUILD_TESTS=OFF builds the program alone.")
+  endif()
+  if(zorkam_tests_run AND ZORKAM_TARGET_LIBC AND NOT EXISTS ${ZORKAM_TARGET_LIBC}/.unpacked)
+    message(FATAL_ERROR "No C library of ${ZORKAM_DEBIAN_ARCH} is unpacked in "
+                        "${ZORKAM_TARGET_LIBC}:\n"
+                        " bash tools/unpack_target_libc.sh ${ZORKAM_DEBIAN_ARCH} "
+                        "\"${ZORKAM_TARGET_LIBC}\"")
+  endif()
   if(ZORKAM_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORKAM_QEMU} -L /usr/${zorkam_target_triple})
     if(ZORKAM_TARGET_LIBC)
       list(APPEND CMAKE_CROSSCOMPILING_EMULATOR
            -E GCONV_PATH=${ZORKAM_TARGET_LIBC}/usr/lib/${zorkam_target_triple}/gconv)
+      set(ZORKAM_PROGRAM_EMULATOR ${ZORKAM_QEMU} -L ${ZORKAM_TARGET_LIBC})
     endif()
   endif()
 endif()

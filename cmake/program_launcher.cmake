@@ -12,22 +12,30 @@ function(zorkam_shell_quote word out)
   set(${out} "'${word}'" PARENT_SCOPE)
 endfunction()
 
-# zorkam_program_to_run(TARGET VAR NAME_VAR): sets VAR to the path a test
-# starts to run TARGET (the program itself, or its launcher), and NAME_VAR
-# to the emulator's file name (such as qemu-s390x or wine), empty where
-# there is none.
+# zorkam_program_to_run(TARGET VAR NAME_VAR [C_LIBRARY_ONLY]): sets VAR to
+# the path a test starts to run TARGET (the program itself, or its
+# launcher), and NAME_VAR to the emulator's file name (such as qemu-s390x
+# or wine), empty where there is none. A TARGET that needs the C library
+# alone (C_LIBRARY_ONLY) runs under ZORKAM_PROGRAM_EMULATOR where the
+# toolchain file sets one: on the target's own C library, as on a machine
+# of that architecture, rather than on the cross compiler's, which the
+# test programs need for their C++ library (cmake/debian-cross.cmake).
 function(zorkam_program_to_run target var name_var)
-  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(emulator_command ${CMAKE_CROSSCOMPILING_EMULATOR})
+  if(ARGV3 STREQUAL "C_LIBRARY_ONLY" AND ZORKAM_PROGRAM_EMULATOR)
+    set(emulator_command ${ZORKAM_PROGRAM_EMULATOR})
+  endif()
+  if(NOT emulator_command)
     set(${var} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
     set(${name_var} "" PARENT_SCOPE)
     return()
   endif()
   set(command "")
-  foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+  foreach(word IN LISTS emulator_command)
     zorkam_shell_quote("${word}" quoted)
     string(APPEND command "${quoted} ")
   endforeach()
-  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator)
+  list(GET emulator_command 0 emulator)
   get_filename_component(emulator_name "${emulator}" NAME)
   set(launcher "${PROJECT_BINARY_DIR}/${target}-under-${emulator_name}")
   file(GENERATE OUTPUT "${launcher}"

@@ -116,9 +116,6 @@ machine_of() {
 # most 64 KB each, one after the other in OUTPUT, each followed by its exit
 # status, the elapsed-time lines at 0 seconds whatever count they show: the
 # clock is real, and qemu on a busy machine is slow.
-elapsed_zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
-elapsed_before=${elapsed_zero%%0*}
-elapsed_after=${elapsed_zero#*0}
 inputs=(12 7 -1 abc)
 run_program() {
   local output=$1 input option code
@@ -131,7 +128,7 @@ run_program() {
       { code=0 && timeout 60 "$@" "${option[@]}" || code=$?; printf '\nstatus %d\n' "$code"; } |
       head -c 65536
   done >"$output"
-  LC_ALL=C sed -i "s/${elapsed_before}[0-9]*${elapsed_after}/${elapsed_before}0${elapsed_after}/" "$output"
+  with_any_elapsed_zero "$output"
 }
 
 while read -r arch processor qemu; do
@@ -208,7 +205,6 @@ if [ "$built" != "$version" ]; then
 else
   pass "names: of version $version, project()'s in the source"
 fi
-
 
 step "done"
 exit "$status"

@@ -1,5 +1,6 @@
 #include "tests/support/dialogue_cases.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -70,7 +71,17 @@ std::size_t decode_copies(std::string_view rest, std::string* bytes) {
   while (at < rest.size() && rest[at] != '}') at += rest[at] == '\\' ? 2 : 1;
   std::string copy;
   if (at >= rest.size() || !decode(rest.substr(text_start, at - text_start), &copy)) return 0;
-  for (std::uint64_t i = 0; i < count; ++i) *bytes += copy;
+  // Doubles what is appended so far rather than appending copy by copy:
+  // every test process reads the whole table as it starts, under qemu too,
+  // and copy by copy the runs of millions of bytes took most of its start.
+  const std::size_t start = bytes->size();
+  const std::size_t length = static_cast<std::size_t>(count) * copy.size();
+  bytes->reserve(start + length);
+  if (length > 0) *bytes += copy;
+  while (bytes->size() - start < length) {
+    const std::size_t done = bytes->size() - start;
+    bytes->append(*bytes, start, std::min(done, length - done));
+  }
   return at + 1;
 }
 

@@ -44,6 +44,15 @@ utf8_with_elapsed_zero() {
   replaced_in "s/$(text elapsed_line 1)/$(text elapsed_line 0)/" "$@"
 }
 
+# with_any_elapsed_zero [FILE]: with_elapsed_zero for any count of seconds,
+# for a run whose analysis may itself take seconds (under an emulator, on a
+# busy machine). The count alone is set aside, not the line.
+with_any_elapsed_zero() {
+  local zero
+  zero=$(text elapsed_line 0 | iconv -f UTF-8 -t SHIFT_JIS)
+  replaced_in "s/${zero%%0*}[0-9]*${zero#*0}/$zero/" "$@"
+}
+
 # replaced_in SED_SCRIPT [FILE]: the bytes, whatever their encoding, through
 # SED_SCRIPT: FILE in place, or standard input to standard output.
 replaced_in() {

@@ -17,7 +17,8 @@
 # address. Right after a boot, console reads stall for seconds; a restart
 # of the server and one run before the tests avoid it.
 
-# A prefix takes about 700 MB: wine copies its DLLs into it.
+# A prefix takes about 700 MB, wine copying its DLLs into it (bench/README.md,
+# The checks' times).
 wine_env_prefix_kib=$((760 * 1024))
 
 # wine_env_free_kib DIRECTORY: the room left on its file system, in KiB.

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A cross compiler or qemu program that is missing stops tools/ci_cross.sh,
+# before it builds anything for any architecture, and the configuration
+# of a cross preset (cmake/debian-cross.cmake), each with the package to
+# install rather than a compiler's error. Every tool the two look for is
+# a stand-in in a folder of their own on PATH, and each case takes one
+# away. ci_cross.sh runs from a copy that has none of the scripts it would
+# call next: one that went on would fail with another message.
+#
+# Usage: cross_missing_tools.sh CMAKE SOURCE_FOLDER
+set -euo pipefail
+cmake=$(command -v "$1")
+source=$2
+# shellcheck source=tests/support/scratch.sh
+. "$(dirname "$0")/support/scratch.sh"
+scratch=$work
+mkdir -p "$scratch/bin" "$scratch/checkout/tools" "$scratch/checkout/cmake"
+cp "$source"/tools/{ci_cross,cross_tools,parallel}.sh "$scratch/checkout/tools/"
+cp "$source/cmake/debian-architectures.txt" "$scratch/checkout/cmake/"
+for tool in awk bash dirname nproc; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
+while read -r _ triple _ qemu; do
+  for tool in "$triple-g++" "$qemu"; do
+    if [ "$tool" != - ]; then printf '#!/bin/sh\nexit 1\n' >"$scratch/bin/$tool"; fi
+  done
+done < <(grep -v '^#' "$source/cmake/debian-architectures.txt")
+chmod +x "$scratch"/bin/*
+status=0
+
+# expect_stop WHAT EXPECTED COMMAND...: COMMAND fails and its output holds
+# EXPECTED, read with every run of blanks and line ends as one blank (CMake
+# wraps its messages).
+expect_stop() {
+  local what=$1 expected=$2 code=0
+  shift 2
+  "$@" >"$scratch/out" 2>&1 </dev/null || code=$?
+  if [ "$code" -eq 0 ]; then
+    echo "FAIL: $what: succeeded" >&2
+    status=1
+  elif ! tr -s ' \n' '  ' <"$scratch/out" | grep -qF -- "$expected"; then
+    echo "FAIL: $what: no \"$expected\" in:" >&2
+    head -c 2000 "$scratch/out" >&2
+    status=1
+  fi
+}
+
+ci_cross() { PATH=$scratch/bin /bin/bash "$scratch/checkout/tools/ci_cross.sh" "$@"; }
+# Configures the project for ARCH (the second argument) with stand-ins
+# for its tools; the checks come before CMake looks at a compiler.
+configure() {
+  rm -rf "$scratch/build"
+  PATH=$scratch/bin "$cmake" -S "$source" -B "$scratch/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$source/cmake/debian-cross.cmake" -DZORKAM_DEBIAN_ARCH="$1"
+}
+
+# tool away | what runs | what it must write
+cases=(
+  "mipsel-linux-gnu-g++|ci_cross i386 s390x mipsel|tools/ci_cross.sh: g++-mipsel-linux-gnu is missing: apt-get install g++-mipsel-linux-gnu"
+  "qemu-ppc64le|ci_cross ppc64el armel|tools/ci_cross.sh: qemu-ppc64le is missing: apt-get install qemu-user"
+  "mips64el-linux-gnuabi64-g++|configure mips64el|mips64el-linux-gnuabi64-g++ is missing: apt-get install g++-mips64el-linux-gnuabi64"
+  "qemu-mipsel|configure mipsel|qemu-mipsel is missing: apt-get install qemu-user"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r tool run expected <<<"$row"
+  read -r -a command <<<"$run"
+  mv "$scratch/bin/$tool" "$scratch/away"
+  expect_stop "$run without $tool" "$expected" "${command[@]}"
+  mv "$scratch/away" "$scratch/bin/$tool"
+done
+
+# Nothing missing, ci_cross.sh gets past its checks, to the first script
+# it calls, which is not in the copy.
+expect_stop "ci_cross with every tool" \
+  "bash: tools/unpack_target_libc.sh: No such file or directory" ci_cross s390x
+
+if [ "$status" -eq 0 ]; then echo "ok: each missing tool stops the step with its package"; fi
+exit "$status"
