@@ -11,6 +11,8 @@ set -euo pipefail
 cmake=$1
 source=$2
 cd "$source"
+# shellcheck source=tools/cross_tools.sh
+. tools/cross_tools.sh
 status=0
 fail() {
   echo "FAIL: $*" >&2
@@ -43,7 +45,7 @@ while read -r arch triple _ qemu; do
   if [ "$qemu" = - ] && ! grep -q "tools/ci_cross.sh $arch " .ci/run; then
     fail "$arch, run natively, is not on .ci/run's tools/ci_cross.sh line"
   fi
-done < <(grep -v '^#' cmake/debian-architectures.txt)
+done < <(architecture_rows)
 [ "$rows" -gt 0 ] || fail "cmake/debian-architectures.txt has no rows"
 
 if [ "$status" -eq 0 ]; then echo "ok: $rows architectures, each with its presets, compiler and CI run"; fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the files of a release that tools/release.sh made:
 # - the folder holds the nine packages, both zips, the source archive and
-#   SHA256SUMS under the names of one version, and SHA256SUMS gives the sum
-#   of every other file;
+#   SHA256SUMS under the names of one version, the names that the source's
+#   README gives, and SHA256SUMS gives the sum of every other file;
 # - the source archive, unpacked in an empty folder where git finds no
 #   repository, builds and passes the README's two set-up commands (build
 #   and run; build and test);
@@ -20,6 +20,8 @@ checkout=$PWD
 release=$(cd "${1:-build-release}" && pwd)
 # shellcheck source=tests/support/expected_texts.sh
 . tests/support/expected_texts.sh
+# shellcheck source=tools/cross_tools.sh
+. tools/cross_tools.sh
 
 work=$checkout/build-release-check
 rm -rf "$work"
@@ -43,8 +45,8 @@ archives=$(cd "$release" && find . -maxdepth 1 -name 'zorkam-*.tar.gz' -printf '
 label=${archives#zorkam-}
 label=${label%.tar.gz}
 version=${label%-trial}
-architectures=$(printf 'amd64 x86_64 -\n' &&
-  sed 's/#.*//' cmake/debian-architectures.txt | awk 'NF { print $1, $3, $4 }')
+# "ARCH TRIPLE PROCESSOR QEMU" of each package's architecture.
+architectures=$(release_architectures)
 
 # The source archive, unpacked where no .git is found above it: one folder,
 # the tree.
@@ -79,6 +81,16 @@ elif (cd "$release" && sha256sum --quiet --strict -c SHA256SUMS); then
   pass "SHA256SUMS: the sum of every file, in the order of the names"
 else
   fail "SHA256SUMS: a sum that is not its file's"
+fi
+
+# The source's README names the downloads to a user: every file's name (a
+# package's with <arch>, a trial's without -trial) must be one it gives.
+unnamed=$(printf '%s\n' "$expected" SHA256SUMS | sed -e "s/$label/$version/" -e 's/_[^_]*\.deb$/_<arch>.deb/' |
+  sort -u | while IFS= read -r name; do grep -qF -- "$name" "$source/README.md" || echo "$name"; done)
+if [ -n "$unnamed" ]; then
+  fail "README.md does not name $(xargs <<<"$unnamed")"
+else
+  pass "README.md names every file of the release"
 fi
 
 # --- The packages.
@@ -131,7 +143,15 @@ run_program() {
   with_any_elapsed_zero "$output"
 }
 
-while read -r arch processor qemu; do
+# The targets' C libraries for qemu -L, all in one download where they are
+# not unpacked yet.
+libc_roots=()
+while read -r arch _ _ qemu; do
+  [ "$qemu" = - ] || libc_roots+=("$arch" "$checkout/build-$arch/target-libc")
+done <<<"$architectures"
+bash tools/unpack_target_libc.sh "${libc_roots[@]}"
+
+while read -r arch _ processor qemu; do
   deb=$release/zorkam_${label}_$arch.deb
   name=$(basename "$deb")
   fields=$(dpkg-deb -f "$deb" Package Version Architecture | xargs)
@@ -159,9 +179,7 @@ while read -r arch processor qemu; do
   if [ "$qemu" = - ]; then
     run_program "$work/output-$arch" "$program"
   else
-    root=$checkout/build-$arch/target-libc
-    bash tools/unpack_target_libc.sh "$arch" "$root"
-    run_program "$work/output-$arch" "$qemu" -L "$root" "$program"
+    run_program "$work/output-$arch" "$qemu" -L "$checkout/build-$arch/target-libc" "$program"
   fi
   if ! bash tests/machine_type.sh "$program" "$machine" >"$work/machine-$arch" 2>&1; then
     fail "$name: $(cat "$work/machine-$arch")"

@@ -33,10 +33,9 @@ if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
   exit 1
 fi
 libc_roots=()
-for arch in "$@"; do
-  qemu=$(awk -v arch="$arch" '$1 == arch { print $4 }' cmake/debian-architectures.txt)
+while read -r arch _ _ qemu; do
   if [ "$qemu" != - ]; then libc_roots+=("$arch" "$PWD/build-$arch/target-libc"); fi
-done
+done < <(architecture_rows "$@")
 
 if [ ${#libc_roots[@]} -gt 0 ]; then
   step "the targets' C libraries"

@@ -1,23 +1,52 @@
 # shellcheck shell=bash
-# require_cross_tools ARCH...: for each Debian architecture given (a row of
-# cmake/debian-architectures.txt), the cross compiler TRIPLE-g++ and the
-# qemu program that runs its programs must be on PATH; the first that is
-# missing stops the calling script, with the package to install:
+# The Debian architectures that the project builds for, read from
+# cmake/debian-architectures.txt (beside this folder) in one place for
+# every script, and the check of their tools. Source it.
+
+zorkam_architecture_table=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/debian-architectures.txt
+
+# architecture_rows [ARCH...]: the table's rows, without its comments and
+# blank lines, one a line as "ARCH TRIPLE PROCESSOR QEMU"; with ARCHs, the
+# rows of those, in their order. An ARCH that is no row fails, named.
+architecture_rows() {
+  local rows arch row
+  rows=$(sed 's/#.*//' "$zorkam_architecture_table" | awk 'NF { print $1, $2, $3, $4 }')
+  if [ $# -eq 0 ]; then
+    echo "$rows"
+    return
+  fi
+  for arch in "$@"; do
+    row=$(awk -v arch="$arch" '$1 == arch' <<<"$rows")
+    if [ -z "$row" ]; then
+      echo "$0: $arch is no architecture of cmake/debian-architectures.txt" >&2
+      return 1
+    fi
+    echo "$row"
+  done
+}
+
+# release_architectures: the architectures of a release's packages, as
+# architecture_rows gives them: amd64, the machine a release is made on
+# and whose programs need no qemu, then the table's.
+release_architectures() {
+  echo "amd64 x86_64-linux-gnu x86_64 -"
+  architecture_rows
+}
+
+# require_cross_tools ARCH...: for each architecture given (a row of the
+# table), the cross compiler TRIPLE-g++ and the qemu program that runs its
+# programs must be on PATH; the first that is missing stops the calling
+# script, with the package to install:
 #
 #   tools/ci_cross.sh: g++-mipsel-linux-gnu is missing: apt-get install g++-mipsel-linux-gnu
 #
-# An architecture that is no row stops it too. Source it from the
-# checkout's top folder; the scripts that build for other architectures
-# call it before they build anything.
+# An architecture that is no row stops it too. The scripts that build for
+# other architectures call it before they build anything.
 require_cross_tools() {
-  local arch row triple qemu
-  for arch in "$@"; do
-    row=$(awk -v arch="$arch" '$1 == arch { print $2, $4 }' cmake/debian-architectures.txt)
-    if [ -z "$row" ]; then
-      echo "$0: $arch is no architecture of cmake/debian-architectures.txt" >&2
-      exit 1
-    fi
-    read -r triple qemu <<<"$row"
+  local rows arch triple qemu
+  [ $# -gt 0 ] || return 0
+  rows=$(architecture_rows "$@") || exit 1
+  while read -r arch triple _ qemu; do
     if ! command -v "$triple-g++" >/dev/null; then
       echo "$0: g++-$triple is missing: apt-get install g++-$triple" >&2
       exit 1
@@ -26,5 +55,5 @@ require_cross_tools() {
       echo "$0: $qemu is missing: apt-get install qemu-user" >&2
       exit 1
     fi
-  done
+  done <<<"$rows"
 }

@@ -19,8 +19,10 @@
 # The packages are cross-built with dpkg-buildpackage, in parallel, each
 # from its own copy. dpkg takes their times from debian/changelog's date;
 # each one's dependency on libc6 comes from its architecture's own libc6,
-# unpacked by tools/unpack_target_libc.sh into build-ARCH/target-libc, as
-# the tests under qemu use it (debian/rules, ZORKAM_TARGET_LIBC). Needs the
+# unpacked by tools/unpack_target_libc.sh into build-ARCH/target-libc (all
+# in one download), as the tests under qemu use it (debian/rules,
+# ZORKAM_TARGET_LIBC). A missing cross compiler or qemu program stops it
+# first, with the package to install (tools/cross_tools.sh). Needs the
 # packages of tools/debian-packages.txt and apt lists for every
 # architecture (tools/install_packages.sh ARCH...).
 #
@@ -42,6 +44,17 @@ case $# in
   *) fail "usage: tools/release.sh [--trial]" ;;
 esac
 
+# shellcheck source=tools/cross_tools.sh
+. tools/cross_tools.sh
+build_architecture=$(dpkg --print-architecture)
+[ "$build_architecture" = amd64 ] ||
+  fail "the release is made on amd64 (the qemu programs of cmake/debian-architectures.txt run there), not $build_architecture"
+# The packages' architectures: amd64, built natively, then the table's,
+# cross-built, whose compilers and qemu programs must be there.
+mapfile -t architectures < <(release_architectures | awk '{ print $1 }')
+mapfile -t cross_architectures < <(architecture_rows | awk '{ print $1 }')
+require_cross_tools "${cross_architectures[@]}"
+
 changes=$(git status --porcelain --untracked-files=no)
 if [ -n "$changes" ] && [ "$trial" = no ]; then
   echo "$changes" >&2
@@ -53,17 +66,6 @@ fi
 . tools/release_stamp.sh
 # shellcheck source=tools/parallel.sh
 . tools/parallel.sh
-
-build_architecture=$(dpkg --print-architecture)
-[ "$build_architecture" = amd64 ] ||
-  fail "the release is made on amd64 (the qemu programs of cmake/debian-architectures.txt run there), not $build_architecture"
-# Debian architecture, GNU triple, qemu program: amd64, then the table's rows.
-architectures=$(printf 'amd64 x86_64-linux-gnu -\n' &&
-  sed 's/#.*//' cmake/debian-architectures.txt | awk 'NF { print $1, $2, $4 }')
-while read -r arch triple qemu; do
-  command -v "$triple-g++" >/dev/null || fail "no $triple-g++ for $arch: apt-get install g++-$triple"
-  [ "$qemu" = - ] || command -v "$qemu" >/dev/null || fail "no $qemu for $arch: apt-get install qemu-user"
-done <<<"$architectures"
 
 work=$checkout/build-release-work
 release=$checkout/build-release
@@ -102,11 +104,11 @@ cp "$web_zip" "$release/zorkam-$label-web.zip"
 # --- The packages. dpkg takes SOURCE_DATE_EPOCH from debian/changelog's
 # date when it is not set.
 step "the packages"
-while read -r arch triple qemu; do
-  if [ "$arch" != "$build_architecture" ]; then
-    bash tools/unpack_target_libc.sh "$arch" "$checkout/build-$arch/target-libc"
-  fi
-done <<<"$architectures"
+libc_roots=()
+for arch in "${cross_architectures[@]}"; do
+  libc_roots+=("$arch" "$checkout/build-$arch/target-libc")
+done
+bash tools/unpack_target_libc.sh "${libc_roots[@]}"
 # build_package ARCH: the package for ARCH, in work/deb-ARCH/, its output
 # in work/deb-ARCH.log.
 build_package() {
@@ -126,14 +128,14 @@ build_package() {
 }
 export -f build_package copy_of_tree
 export work build_architecture checkout
-awk '{ print $1 }' <<<"$architectures" |
+printf '%s\n' "${architectures[@]}" |
   xargs -P "$CMAKE_BUILD_PARALLEL_LEVEL" -I '{}' bash -c 'build_package "$1"' build_package '{}' ||
   fail "a package failed to build"
-while read -r arch triple qemu; do
+for arch in "${architectures[@]}"; do
   deb=$work/deb-$arch/zorkam_${version}_$arch.deb
   [ -f "$deb" ] || fail "dpkg-buildpackage gave no $(basename "$deb"): is debian/changelog's top entry the project's version, $version?"
   cp "$deb" "$release/zorkam_${label}_$arch.deb"
-done <<<"$architectures"
+done
 
 # --- The source: the tree as committed, under one folder.
 step "the source archive"

@@ -14,12 +14,19 @@
 // does; further characters are neither kept nor echoed. The program reads
 // a line as one byte per character: ASCII as typed, any other character as
 // 0x80, which is neither white space nor a digit, as its bytes would be in
-// any encoding. So a line fits one read of the program's console.
+// any encoding. So a line and its end fit one read of the program's
+// console.
 //
 // The page's command line between runs is edited the same way, but its
 // lines are handed over as text and it has no end of input.
 
+// With its line end, a line fills one read of the program's console, whose
+// buffer holds 4096 bytes (kInputCapacity, src/console/console.cc); the
+// worker cuts what does not fit. tests/web/console_rules_test.py reads this
+// to hold the two together.
 export const kLongestLine = 4095;
+// The Windows binding reads a console's characters by the same rule
+// (kForeignCharacter, src/console/standard_console_windows.cc).
 const kForeignByte = 0x80;
 const kEndOfInput = null;
 

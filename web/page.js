@@ -11,6 +11,7 @@ import { ProgramRuns } from './program_run.js';
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { TerminalOutput } from './terminal_output.js';
+import { LineAnnouncer } from './line_announcer.js';
 import { LineDiscipline } from './line_discipline.js';
 import { failureWords } from './load_failure.js';
 import { fitToVisibleArea } from './page_layout.js';
@@ -52,7 +53,7 @@ Terminal.strings.promptLabel = '端末 (terminal)';
 const terminal = new Terminal({
   convertEol: true, // the program's line ends start a new line, as a terminal's output does
   scrollback: 1000,
-  screenReaderMode: true,
+  screenReaderMode: false, // the page's own announcer speaks: see line_announcer.js
   fontFamily: kFont,
   fontSize: 16,
   cursorBlink: false,
@@ -60,7 +61,7 @@ const terminal = new Terminal({
 });
 const fit = new FitAddon();
 terminal.loadAddon(fit);
-const output = new TerminalOutput(terminal);
+const output = new TerminalOutput(terminal, new LineAnnouncer(document.getElementById('terminal')));
 const discipline = new LineDiscipline(output, () => stopRun());
 const commandLine = new LineDiscipline(output, () => newCommandLine('^C\n', ''), {
   commandLine: true,

@@ -8,6 +8,9 @@
 // a new line) sees everything before it, and a change of the terminal's
 // size happens between batches, never inside one.
 //
+// A change of width reflows every line, the cursor's too, whole, and the
+// cursor is put back after the text it followed (reflow.js).
+//
 // A run of one character, such as the verbose sweep's dots, can be far
 // longer than the terminal keeps: it keeps `scrollback` lines above its
 // `rows`, and a run that fills all of them leaves a screen that depends only
@@ -15,12 +18,10 @@
 // many lines and its remainder, so that the screen and scrollback are the
 // ones the whole run leaves, with the count kept exact as a BigInt.
 //
-// A run longer than the screen ends its batch, which is drawn with the
-// terminal's screen-reader mode off: in that mode the terminal hands its
-// live region every character, and a run of dots, which wraps without a
-// line end, never meets its limit of lines to announce, so the region would
-// grow by the whole run. The mode comes back once the batch is drawn: the
-// rows are read as ever, and what follows the run is announced.
+// The program's text goes to the line announcer as it is drawn, and what
+// is left of a line when everything is drawn.
+
+import { reflow } from './reflow.js';
 
 const decoder = new TextDecoder();
 // The most characters handed to the terminal at once.
@@ -33,7 +34,7 @@ const kBatchSize = 1 << 18;
 // than those lines, goes to the top as under the whole run), and has the
 // length of the whole run modulo the width, so that it ends where the whole
 // run ends. `count` is a BigInt; so is the answer.
-export function drawnRunLength(count, columns, keptLines) {
+function drawnRunLength(count, columns, keptLines) {
   const width = BigInt(columns);
   const enough = (BigInt(keptLines) + 1n) * width;
   if (count <= enough) return count;
@@ -50,14 +51,20 @@ function isRunOfOne(bytes) {
 }
 
 export class TerminalOutput {
-  constructor(terminal) {
+  // `announcer` is a LineAnnouncer (line_announcer.js), or null.
+  constructor(terminal, announcer = null) {
     this.terminal = terminal;
-    this.queue = []; // {text} | {byte, count} | {step}: what is still to hand over
+    this.announcer = announcer;
+    // A program's output is not drawn again after a change of width, as a
+    // shell draws its command line: the line the cursor is on is reflowed
+    // like the others, not cut.
+    terminal.options.reflowCursorLine = true;
+    // What is still to hand over: {text, fromProgram} | {byte, count} | {step}.
+    this.queue = [];
     this.busy = false; // a batch is with the terminal
     this.resize = null; // a change of size waiting for the next batch
     this.idleWaiters = [];
     this.held = true; // until the terminal is open at its size: see start
-    this.quietRun = false; // the batch being made holds a run longer than the screen
   }
 
   // Hands the terminal what was asked for, from now on. Until then it is
@@ -70,13 +77,14 @@ export class TerminalOutput {
   // Text to show: a string, or the program's bytes in UTF-8. `shown`, if
   // given, is called once the text is on the screen (or dropped).
   write(data, shown) {
-    if (typeof data !== 'string') {
+    const fromProgram = typeof data !== 'string';
+    if (fromProgram) {
       if (isRunOfOne(data)) return this.writeRun(data[0], BigInt(data.length), shown);
       data = decoder.decode(data, { stream: true });
     }
     const last = this.queue[this.queue.length - 1];
-    if (last && last.text !== undefined && last.text.length < kBatchSize) last.text += data;
-    else this.queue.push({ text: data, shown: [] });
+    if (last && last.fromProgram === fromProgram && last.text.length < kBatchSize) last.text += data;
+    else this.queue.push({ text: data, fromProgram, shown: [] });
     this.noteShown(shown);
   }
 
@@ -124,21 +132,28 @@ export class TerminalOutput {
     if (this.resize !== null) {
       const apply = this.resize;
       this.resize = null;
-      apply();
+      const putBack = reflow(this.terminal, apply);
+      if (putBack.length > 0) {
+        // Drawn on its own, so that a step sees the cursor where it belongs.
+        this.busy = true;
+        this.terminal.write(putBack, () => {
+          this.busy = false;
+          this.pump();
+        });
+        return undefined;
+      }
     }
     const shown = [];
     const batch = this.nextBatch(shown);
     if (batch.length === 0) {
       shown.forEach((call) => call());
       if (this.queue.length > 0) return this.pump();
+      if (this.announcer !== null) this.announcer.flush();
       for (const resolve of this.idleWaiters.splice(0)) resolve();
       return undefined;
     }
     this.busy = true;
-    const quiet = this.quietRun && this.terminal.options.screenReaderMode;
-    if (quiet) this.terminal.options.screenReaderMode = false;
     this.terminal.write(batch, () => {
-      if (quiet) this.terminal.options.screenReaderMode = true;
       this.busy = false;
       shown.forEach((call) => call());
       this.pump();
@@ -151,7 +166,6 @@ export class TerminalOutput {
   // are added to `shown`.
   nextBatch(shown) {
     let batch = '';
-    this.quietRun = false;
     while (this.queue.length > 0 && batch.length < kBatchSize) {
       const item = this.queue[0];
       if (item.step !== undefined && batch.length > 0) break;
@@ -160,9 +174,11 @@ export class TerminalOutput {
       if (item.step !== undefined) {
         batch = item.step(this.terminal);
         if (batch.length > 0) break;
+      } else if (item.text !== undefined) {
+        batch += item.text;
+        if (item.fromProgram && this.announcer !== null) this.announcer.take(item.text);
       } else {
-        batch += item.text !== undefined ? item.text : this.drawnRun(item);
-        if (this.quietRun) break;
+        batch += this.drawnRun(item);
       }
     }
     return batch;
@@ -172,7 +188,6 @@ export class TerminalOutput {
     const terminal = this.terminal;
     const keptLines = terminal.options.scrollback + terminal.rows;
     const length = drawnRunLength(run.count, terminal.cols, keptLines);
-    if (length > BigInt(terminal.rows * terminal.cols)) this.quietRun = true;
     return String.fromCharCode(run.byte).repeat(Number(length));
   }
 }

@@ -11,7 +11,10 @@
 namespace {
 
 // One read of a terminal in line mode returns at most one line, which the
-// terminal keeps within 4096 bytes.
+// terminal keeps within 4096 bytes. The page's line discipline keeps one
+// character less and the line end (web/line_discipline.js, kLongestLine),
+// so that a line fits one read: its worker cuts what does not fit.
+// tests/web/console_rules_test.py holds the two together.
 constexpr std::size_t kInputCapacity = 4096;
 
 struct ConsoleState {

@@ -39,7 +39,8 @@ constexpr std::size_t kConsolePiece = 16 * 1024;
 constexpr DWORD kConsoleReadUnits = 1024;
 // What a typed character outside ASCII reads as: neither white space nor a
 // digit, so that the number's reading stops there as it would on any byte
-// of its Shift_JIS or UTF-8 form.
+// of its Shift_JIS or UTF-8 form. The page's line discipline hands the
+// program the same byte (web/line_discipline.js, kForeignByte).
 constexpr char kForeignCharacter = '\x80';
 // Typed at the start of a line, it ends the console's input.
 constexpr wchar_t kEndOfInputKey = 0x1A;  // Ctrl+Z

@@ -1,14 +1,29 @@
 """The page is a console with the rules of the program's other consoles:
-its line discipline (echo, Backspace, Ctrl-U, Ctrl-D, pasted lines, the
-line limit), the prompt shown before anything is read, the rest of the
-number's line dropped, lines typed ahead kept, and Ctrl-C."""
+its line discipline (echo, Backspace, Tab, Ctrl-U, Ctrl-D, pasted lines,
+the line limit), the prompt shown before anything is read, the rest of the
+number's line dropped, lines typed ahead kept, and Ctrl-C, which drops the
+output not yet drawn."""
 
 import itertools
+import time
 import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import CLOSING_LINE, PageTest, text, wait_until
+from page_driver import CLOSING_LINE, PageTest, site_name, text, wait_until
+
+# From now on the terminal's batches are drawn but not acknowledged until
+# window.releaseDrawing(): what the page writes meanwhile waits in it.
+HOLD_DRAWING = """
+const terminal = window.zorkamPage.terminal;
+const write = terminal.write;
+const held = [];
+terminal.write = (data, done) => write.call(terminal, data, () => held.push(done));
+window.releaseDrawing = () => {
+  terminal.write = write;
+  for (const done of held.splice(0)) if (done) done();
+};
+"""
 
 
 class ConsoleRules(PageTest):
@@ -119,6 +134,29 @@ class ConsoleRules(PageTest):
                 self.finish()
                 self.assert_run_shows(123, "123\n")
 
+    def test_backspace_takes_back_a_full_width_character_that_wrapped(self):
+        # The blanks leave one cell at the end of the row, too narrow for
+        # ゾ, which starts the next row and leaves that cell empty: the
+        # first Backspace takes back ゾ, the second the blank before the
+        # empty cell.
+        columns = self.browser.execute_script("return window.zorkamPage.terminal.cols;")
+        blanks = " " * (columns - 2 * len(text("prompt")) - 1)
+        self.type(blanks + "ゾ" + Keys.BACKSPACE + Keys.BACKSPACE + "12" + Keys.ENTER)
+        self.finish()
+        self.assert_run_shows(12, blanks[:-1] + "12\n")
+
+    def test_tab_is_kept_as_a_blank(self):
+        # A blank is white space to the program, so that 1, Tab, 2 is the
+        # number 1 and the rest of its line; and it takes the one cell that
+        # Backspace erases.
+        cases = [("1" + Keys.TAB + "2", 1, "1 2"), ("1" + Keys.TAB + Keys.BACKSPACE + "2", 12, "12")]
+        for keys, number, echo in cases:
+            with self.subTest(echo=echo):
+                self.start()
+                self.type(keys + Keys.ENTER)
+                self.finish()
+                self.assert_run_shows(number, echo + "\n")
+
     def test_erase_line_key_clears_the_line(self):
         self.type("9ゾ9")
         self.control("u")
@@ -146,6 +184,34 @@ class ConsoleRules(PageTest):
         self.type_line("7")
         self.finish()
         self.assert_run_shows(7, " " * 4095 + "\n7\n")
+
+    def test_longest_line_reaches_the_program_whole(self):
+        # The page keeps kLongestLine characters of a line and its end so
+        # that they fit one read of the program's console (kInputCapacity,
+        # src/console/console.cc): the 5 in the line's last place is the
+        # number, and the empty line after it ends the wait.
+        longest = self.browser.execute_async_script(
+            "import('./' + arguments[0]).then((module) => arguments[1](module.kLongestLine));",
+            site_name("line_discipline.js"))
+        self.paste(" " * (longest - 1) + "5\n\n")
+        self.assertIn("exit status 0", self.await_end())
+        self.assert_run_shows(5, " " * (longest - 1) + "5\n\n")
+
+    def test_ctrl_c_drops_the_output_not_yet_drawn(self):
+        # The terminal holds its batches from Enter on, so that the whole
+        # dialogue waits in the page when Ctrl-C comes; it is dropped, as a
+        # terminal flushes its output on an interrupt, and ^C follows the
+        # echo.
+        self.type("12")
+        self.await_shown()
+        self.browser.execute_script(HOLD_DRAWING)
+        self.type(Keys.ENTER)
+        time.sleep(1)  # time for the program to write its dialogue
+        self.control("c")
+        self.browser.execute_script("window.releaseDrawing();")
+        self.assertIn("Ctrl-C", self.await_end())
+        lines = self.run_lines()
+        self.assertEqual("^C", lines[lines.index(text("prompt") + "12") + 1])
 
     def test_ctrl_c_and_the_stop_button_end_a_run_at_once(self):
         # At the prompt and in the final wait, by the key and by the button

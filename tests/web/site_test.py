@@ -19,7 +19,8 @@ from selenium.webdriver.common.keys import Keys
 
 import page_driver
 from page_driver import (
-    CLOSING_LINE, ENGINE, HOOK, WATCH_THE_PAGE, PageTest, chromium_only, text, wait_until)
+    CLOSING_LINE, ENGINE, HOOK, WATCH_THE_PAGE, PageTest, chromium_only, text, wait_until,
+    with_elapsed_as_shown)
 
 # Where the dialogue's screenshot goes: ZORKAM_SCREENSHOT with the engine's
 # name before its extension.
@@ -232,12 +233,11 @@ class Site(PageTest):
             self.assertGreaterEqual(ratio, 4.5, where)
 
     def test_dialogue_is_in_the_screen_reader_tree_and_announced(self):
-        self.browser.execute_script("""
-            window.announced = [];
-            const region = document.querySelector('#terminal [aria-live]');
-            new MutationObserver(() => window.announced.push(region.textContent))
-                .observe(region, {childList: true, characterData: true, subtree: true});""")
+        # The program's lines, each said once and in order, the prompt when
+        # the program waits at it; what is typed the screen reader echoes.
+        self.browser.execute_script(WATCH_ANNOUNCEMENTS)
         dialogue_for_twelve(self)
+        self.assert_announced(12, after_prompt=True)
         lines = ("該当：2 × 6", "2個の該当がありました。", CLOSING_LINE)
 
         def tree_holds_lines():
@@ -245,41 +245,55 @@ class Site(PageTest):
             names = [node.get("name", {}).get("value", "") for node in tree["nodes"]]
             return all(any(line in name for name in names) for line in lines)
 
-        # The tree follows the screen when the terminal draws it. Only
-        # Chromium's DevTools show the tree (Accessibility.getFullAXTree);
-        # every engine shows what is announced.
+        # Only Chromium's DevTools show the tree (Accessibility.getFullAXTree);
+        # every engine shows what is announced, above.
         if ENGINE == "chromium":
             wait_until(tree_holds_lines, "the dialogue in the screen-reader tree")
-        else:
-            wait_until(lambda: "該当：3 × 4" in "".join(
-                self.browser.execute_script("return window.announced;")), "the announcement")
-        announced = "".join(self.browser.execute_script("return window.announced;"))
-        self.assertIn("該当：3 × 4", announced)
 
-    def test_a_long_run_of_dots_is_not_announced_dot_by_dot(self):
-        # 318^2 dots that wrap without a line end, which the terminal's
-        # limit of lines to announce never stops; what follows them is
-        # announced.
-        # The terminal makes its live region anew each time the mode comes
-        # back: the whole terminal is watched.
-        self.browser.execute_script("""
-            window.longestAnnounced = 0;
-            window.announced = [];
-            new MutationObserver(() => {
-              for (const region of document.querySelectorAll('#terminal [aria-live]')) {
-                window.longestAnnounced = Math.max(window.longestAnnounced, region.textContent.length);
-                window.announced.push(region.textContent);
-              }
-            }).observe(document.getElementById('terminal'),
-                       {childList: true, characterData: true, subtree: true});""")
-        self.start("-s")
-        self.type_line("317")
-        prime_line = text("prime_line", 317).rstrip("\n")
-        # The live region follows the screen when the terminal draws it.
-        wait_until(lambda: prime_line in "".join(
-            self.browser.execute_script("return window.announced;")), "the prime line announced")
-        longest = self.browser.execute_script("return window.longestAnnounced;")
-        self.assertLess(longest, 20000, "the dots were announced")
+    def test_runs_of_dots_are_not_read_out_and_the_lines_after_them_are(self):
+        # 20: runs of 20 to 220 dots, shorter than the screen; 317: one of
+        # 318^2 dots, longer than the terminal keeps. The announcer's live
+        # region is the same one all along: a region made anew is one that
+        # no screen reader watches yet.
+        self.browser.execute_script(WATCH_ANNOUNCEMENTS)
+        for number in (20, 317):
+            with self.subTest(number=number):
+                self.browser.execute_script("window.announced.length = 0;")
+                self.start("-s")
+                self.type_line(str(number))
+                self.await_text(CLOSING_LINE)
+                self.type(Keys.ENTER)
+                self.await_end()
+                self.assert_announced(number, verbose=True)
+        self.assertTrue(self.browser.execute_script(
+            "return document.querySelector('#terminal [aria-live]') === window.announcer;"))
+
+    def assert_announced(self, number, verbose=False, after_prompt=False):
+        """What was said is the run's dialogue line by line, without its
+        dots; `after_prompt`: from the line after the prompt on."""
+        announced = self.browser.execute_script("return window.announced;")
+        dialogue = with_elapsed_as_shown(page_driver.expected_dialogue(number, verbose),
+                                         announced)
+        # The prompt is said when the program waits there.
+        dialogue = dialogue.replace(text("prompt"), text("prompt") + "\n")
+        lines = [line.replace("\t", " ") for line in dialogue.split("\n")]
+        lines = [line.replace(".", "") if verbose else line for line in lines]
+        expected = [line for line in lines if line.strip()]
+        if after_prompt:
+            expected = expected[expected.index(text("prompt")) + 1:]
+        self.assertEqual(expected, announced)
+
+
+# Keeps each line said in the page's live region, in window.announced.
+WATCH_ANNOUNCEMENTS = """
+window.announced = [];
+window.announcer = document.querySelector('#terminal [aria-live]');
+new MutationObserver((changes) => {
+  for (const change of changes) {
+    for (const node of change.addedNodes) window.announced.push(node.textContent);
+  }
+}).observe(window.announcer, {childList: true});
+"""
 
 
 def engine_named(path):

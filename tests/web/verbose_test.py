@@ -1,14 +1,17 @@
 """zorkam -s on the page: every dot and every pair in its place; runs of
 dots too long for the terminal to keep are drawn shortened, yet leave the
-screen and scrollback of the whole run, with counts beyond 2^53 exact; and
-Ctrl-C stops a long run at once."""
+screen and scrollback of the whole run, with counts beyond 2^53 exact;
+Ctrl-C stops a long run at once; and the elapsed time is the run's own, in
+seconds, whatever the computer's clock does."""
 
+import json
 import re
+import time
 import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import CLOSING_LINE, HOOK, PATIENCE, PageTest, text, wait_until
+from page_driver import CLOSING_LINE, HOOK, PATIENCE, PageTest, chromium_only, text, wait_until
 
 # Counts the characters the page hands its terminal from now on.
 COUNT_DRAWN = HOOK + """
@@ -95,6 +98,54 @@ class VerboseRuns(PageTest):
         self.type(Keys.ENTER)
         wait_until(lambda: self.run_lines()[-1] == text("prompt"), "the prompt of the next run")
         self.assertEqual(self.run_lines()[0], "$ zorkam -s")
+
+
+def elapsed_shown(lines):
+    """The seconds that the elapsed-time line among `lines` shows."""
+    before, after = text("elapsed_line", 0).rstrip("\n").split("0")
+    found = re.findall(re.escape(before) + r"(-?\d+)" + re.escape(after), "\n".join(lines))
+    if len(found) != 1:
+        raise AssertionError("%d elapsed-time lines" % len(found))
+    return int(found[0])
+
+
+class ElapsedTime(PageTest):
+    def assert_elapsed_time_is_the_runs_own(self, number):
+        """A run of `number` shows as its elapsed time whole seconds, no
+        more than the time the test saw it take, rounded up: the seconds
+        are counted on a clock that only goes forward."""
+        began = time.monotonic()
+        self.type_line(str(number))
+        self.await_text(CLOSING_LINE)
+        took = time.monotonic() - began
+        shown = elapsed_shown(self.run_lines())
+        self.assertTrue(0 <= shown <= int(took) + 1,
+                        "%d seconds shown for a run of %.2f s" % (shown, took))
+
+    def test_elapsed_time_is_in_seconds(self):
+        # -s on 5040: 5041^2 dots in 60 runs, a few tenths of a second.
+        self.start("-s")
+        self.assert_elapsed_time_is_the_runs_own(5040)
+
+    @chromium_only("the worker's clock, stepped back through DevTools")
+    def test_clock_stepped_back_during_a_run_changes_nothing(self):
+        # In every worker of the page, the run's among them, Date.now()
+        # goes back an hour each time it is read, as a computer's clock set
+        # back while the run computes.
+        targets = self.browser.execute_cdp_cmd("Target.getTargets", {})["targetInfos"]
+        workers = [target["targetId"] for target in targets if target["type"] == "worker"]
+        self.assertTrue(workers, "no worker to step the clock of")
+        for worker in workers:
+            session = self.browser.execute_cdp_cmd(
+                "Target.attachToTarget", {"targetId": worker, "flatten": False})["sessionId"]
+            self.browser.execute_cdp_cmd("Target.sendMessageToTarget", {
+                "sessionId": session, "message": json.dumps({
+                    "id": 1, "method": "Runtime.evaluate", "params": {"expression": STEP_BACK}})})
+        self.assert_elapsed_time_is_the_runs_own(12)
+
+
+# A wall clock that goes back an hour at each reading.
+STEP_BACK = "{ let now = Date.now(); Date.now = () => (now -= 3600 * 1000); }"
 
 
 if __name__ == "__main__":
