@@ -190,10 +190,12 @@ class PageTest(unittest.TestCase):
         self.addCleanup(self.browser.set_window_size, *self.window)
         if ENGINE == "firefox":
             return self.browser.set_viewport(width, height, scale)
-        # The window less its browser's own parts is the viewport.
-        self.browser.set_window_size(width, height)
-        inner = self.browser.execute_script("return [innerWidth, innerHeight];")
-        self.browser.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        # The window less its browser's own parts is the viewport; the page
+        # sees both sizes at once, whether or not a resize is still to
+        # come (a window takes its size a while after the driver's answer).
+        parts = self.browser.execute_script(
+            "return [outerWidth - innerWidth, outerHeight - innerHeight];")
+        self.browser.set_window_size(width + parts[0], height + parts[1])
         wait_until(lambda: self.browser.execute_script("return [innerWidth, innerHeight];")
                    == [width, height], "a viewport of %dx%d" % (width, height))
 
