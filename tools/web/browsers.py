@@ -548,7 +548,7 @@ class Element:
 
 
 # Every role of WAI-ARIA 1.2 that an element can have, with generic and
-# none: what Firefox's accessibility tree is asked about, one at a time.
+# none: each one Firefox's accessibility tree is asked whether the element has.
 ARIA_ROLES = (
     "alert", "alertdialog", "application", "article", "banner", "blockquote", "button",
     "caption", "cell", "checkbox", "code", "columnheader", "combobox", "complementary",
