@@ -3,20 +3,23 @@ command typed on the page's command line, its input typed at the prompt,
 one more line once the closing text shows, and the screen then, cell by
 cell, the dialogue that the expected texts give for the case's number."""
 
+import os
 import subprocess
 import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from page_driver import CLOSING_LINE, SOURCE, PageTest
+from page_driver import CLOSING_LINE, SCRATCH, SOURCE, PageTest
 
 LONGEST_LINE = 4095  # what the page keeps of a typed line, as a terminal does
 
 
 def shell(script, *arguments):
-    """The output of `script` with tests/support/dialogue_cases.sh sourced."""
+    """The output of `script` with tests/support/dialogue_cases.sh sourced,
+    which makes the copies of a long input in the test's folder, `work`."""
     command = '. "%s/tests/support/dialogue_cases.sh"; %s' % (SOURCE, script)
     return subprocess.run(["bash", "-c", command, "bash", *arguments], check=True,
+                          env=dict(os.environ, work=SCRATCH),
                           capture_output=True).stdout.decode()
 
 

@@ -11,6 +11,7 @@ import itertools
 import re
 import time
 import unittest
+import urllib.parse
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -29,13 +30,6 @@ const faces = [...document.fonts].filter((f) => f.family.replace(/"/g, '') === '
 return document.fonts.status === 'loaded' && faces.length > 0 &&
     faces.every((f) => f.status === 'loaded');
 """
-
-
-def dialogue_for_twelve(test):
-    test.type_line("12")
-    test.await_text(CLOSING_LINE)
-    test.type(Keys.ENTER)
-    test.assertIn("exit status 0", test.await_end())
 
 
 class FailingServer(PageTest):
@@ -70,9 +64,9 @@ class Loading(FailingServer):
     def test_every_file_but_the_page_is_named_by_its_content(self):
         # A whole run from a sub-path, so that the worker has loaded all.
         self.open_page()
-        dialogue_for_twelve(self)
-        prefix = page_driver.urllib.parse.quote(page_driver.PREFIX)
-        served = {page_driver.urllib.parse.unquote(path[len(prefix):])
+        self.dialogue_for_twelve()
+        prefix = urllib.parse.quote(page_driver.PREFIX)
+        served = {urllib.parse.unquote(path[len(prefix):])
                   for _, path in self.server.requests if path.startswith(prefix)}
         self.assertIn("index.html", served)
         loaded = served - {"index.html"}
@@ -114,7 +108,7 @@ class Loading(FailingServer):
                 self.server.serve_as_built()
                 self.type(Keys.ENTER)
                 self.await_text(text("prompt"))
-                dialogue_for_twelve(self)
+                self.dialogue_for_twelve()
                 self.assert_run_shows(12, "12\n")
 
     def test_failed_loads_name_the_file_and_what_the_server_did(self):
@@ -175,7 +169,7 @@ class Loading(FailingServer):
         self.server.headers["Content-Security-Policy"] = header[1]
         self.preload(page_driver.WATCH_THE_PAGE)
         self.open_page()
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         self.assertEqual([], self.page_faults())
 
 

@@ -9,12 +9,15 @@ The site's folder is given by ZORKAM_SITE; the tests run with Debian's own
 /usr/bin/python3, for which python3-selenium is installed.
 """
 
+import atexit
 import difflib
 import functools
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import urllib.parse
@@ -36,6 +39,18 @@ ALWAYS = browsers.ALWAYS
 HASHED_NAME = browsers.HASHED_NAME
 # The site's folder as URLs name it.
 QUOTED_PREFIX = urllib.parse.quote(PREFIX)
+
+# Where a test writes its own files (Chromium's network log, the copies of
+# the table's long inputs): the folder in the build that ZORKAM_SCRATCH
+# names, emptied of what an earlier run, killed, left there, and removed
+# at exit; run by hand without it, a new folder in the temporary folder.
+SCRATCH = os.environ.get("ZORKAM_SCRATCH", "")
+if SCRATCH:
+    shutil.rmtree(SCRATCH, ignore_errors=True)
+    os.makedirs(SCRATCH)
+else:
+    SCRATCH = tempfile.mkdtemp()
+atexit.register(shutil.rmtree, SCRATCH, True)
 
 
 def site_name(plain):
@@ -176,6 +191,13 @@ class PageTest(unittest.TestCase):
     def open_page(self):
         self.browser.get(self.server.url())
         self.await_text(text("prompt"))
+
+    def dialogue_for_twelve(self):
+        """12 and the line after the closing text, at the run's prompt."""
+        self.type_line("12")
+        self.await_text(CLOSING_LINE)
+        self.type(Keys.ENTER)
+        self.assertIn("exit status 0", self.await_end())
 
     def zoom(self, width, height, scale):
         """A desktop window zoomed in: a viewport of width x height CSS

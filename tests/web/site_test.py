@@ -9,7 +9,6 @@ dialogue in the screen-reader tree."""
 import io
 import json
 import os
-import tempfile
 import unicodedata
 import unittest
 
@@ -27,27 +26,19 @@ from page_driver import (
 SCREENSHOT = os.environ.get("ZORKAM_SCREENSHOT", "")
 
 
-def dialogue_for_twelve(test):
-    test.type_line("12")
-    test.await_text(CLOSING_LINE)
-    test.type(Keys.ENTER)
-    test.assertIn("exit status 0", test.await_end())
-
-
 class Requests(PageTest):
     """Every request the page and its worker make. In Chromium, from its
     network log, which it writes as it exits, and which holds the requests
     to other hosts too (Chromium's own, which no page started, name no
     initiator); in every engine, from the server's own record."""
 
-    log_folder = tempfile.TemporaryDirectory()
-    log = os.path.join(log_folder.name, "network.json")
+    log = os.path.join(page_driver.SCRATCH, "network.json")
     browser_arguments = ("--log-net-log=" + log,)
 
     def test_page_asks_for_nothing_outside_its_folder(self):
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         self.start("-s")
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         self.assertIn(page_driver.site_name("zorkam.wasm"), self.server.files_requested(),
                       "the worker's requests reach the server")
         # The icon is the browser's request, not the page's: the server saw it.
@@ -74,7 +65,7 @@ class Site(PageTest):
     def test_policy_blocks_nothing_the_page_uses_and_it_throws_nothing(self):
         self.preload(WATCH_THE_PAGE)
         self.open_page()
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         # A long run, drawn with the screen-reader mode off and on again,
         # and a terminal of another size.
         self.start("-s")
@@ -113,7 +104,7 @@ class Site(PageTest):
                                         for span in status.find_elements(By.TAG_NAME, "span")})
 
     def test_dialogue_for_twelve_with_full_width_characters_in_two_cells(self):
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         cells = self.browser.execute_script(page_driver.CELLS_OF + """
             return cellsOf(zorkamPage().terminal).rows;""")
         checked = set()
@@ -138,7 +129,7 @@ class Site(PageTest):
         # covers the blank after it); × and each full-width character are
         # drawn within their cells. The page's fonts are what the engine
         # drew from: the face of × loads only when an engine takes × from it.
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         wait_until(lambda: "該当：3 × 4" in self.browser.execute_script(
             "return document.querySelector('.xterm-rows').textContent;"), "the rows drawn")
         self.browser.execute_async_script(
@@ -221,11 +212,11 @@ class Site(PageTest):
         # A desktop window of 1280 px at 200%: 640 px of CSS width.
         self.zoom(640, 400, 2)
         self.open_page()
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         self.assertTrue(self.browser.execute_script(PAGE_FITS))
 
     def test_contrast_of_every_text(self):
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         contrasts = self.browser.execute_script(CONTRASTS)
         self.assertTrue(any(where.startswith("terminal ") for _, where in contrasts),
                         "the terminal's text is among those checked")
@@ -236,7 +227,7 @@ class Site(PageTest):
         # The program's lines, each said once and in order, the prompt when
         # the program waits at it; what is typed the screen reader echoes.
         self.browser.execute_script(WATCH_ANNOUNCEMENTS)
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         self.assert_announced(12, after_prompt=True)
         lines = ("該当：2 × 6", "2個の該当がありました。", CLOSING_LINE)
 
@@ -390,7 +381,7 @@ class Phone(PageTest):
         return self.browser.execute_script(HOOK + "return zorkamPage().terminal.cols;")
 
     def test_nothing_is_cut_off_at_320_px_and_the_terminal_reflows_on_rotation(self):
-        dialogue_for_twelve(self)
+        self.dialogue_for_twelve()
         self.assertTrue(self.page_fits())
         upright = self.columns()
         lines = self.screen()
