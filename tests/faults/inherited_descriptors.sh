@@ -190,26 +190,48 @@ run_once() {
   fi
 }
 
-# two_runs WAY: two runs in a row on $work/numbers, then the shell's read.
+# two_runs WAY FILE [MIB]: two runs in a row on FILE, from MIB mebibytes
+# into it, then the shell's read.
 two_runs() {
   statuses=()
   : >"$work/errors"
   {
+    # dd moves the shared offset itself: it seeks a regular file's input.
+    if [ -n "${3:-}" ]; then dd bs=1M skip="$3" count=0 2>/dev/null; fi
     run_once "$work/output_1" "$1"
     run_once "$work/output_2" "$1"
     if read -r rest; then fail "$name: \"$rest\" left after the two runs"; fi
-  } <"$work/numbers"
+  } <"$2"
 }
 
-for way in file pipe; do
-  name=shared_input_two_runs_in_a_row_output_${way}
-  # Bounded by the longer dialogue, 12's.
-  expect_dialogue 12
-  by_expected two_runs "$way"
-  check_dialogue "${name}_first" "$work/output_1" "${statuses[0]}" 12
-  expect_dialogue 7
-  check_dialogue "${name}_second" "$work/output_2" "${statuses[1]}" 7
-done
+# check_two_runs NAME FILE [MIB]: the first run analyses 12, the second 7,
+# each with standard output into a file and into a pipe.
+check_two_runs() {
+  local way
+  for way in file pipe; do
+    name=$1_output_${way}
+    # Bounded by the longer dialogue, 12's.
+    expect_dialogue 12
+    by_expected two_runs "$way" "${@:2}"
+    check_dialogue "${name}_first" "$work/output_1" "${statuses[0]}" 12
+    expect_dialogue 7
+    check_dialogue "${name}_second" "$work/output_2" "${statuses[1]}" 7
+  done
+}
+
+check_two_runs shared_input_two_runs_in_a_row "$work/numbers"
+
+# The same numbers 3 GiB into a sparse file: its size and the offsets are
+# past what 32 bits hold, which a 32-bit build reads only with 64-bit
+# file offsets (fstat fails with EOVERFLOW otherwise, and the first run
+# takes both numbers). A file system without holes is not worth 3 GiB.
+truncate -s 3G "$work/past_2_gib" && cat "$work/numbers" >>"$work/past_2_gib"
+if [ "$(stat -c %b "$work/past_2_gib")" -le 1024 ]; then
+  check_two_runs shared_input_past_2_gib "$work/past_2_gib" 3072
+else
+  echo "skipped: shared_input_past_2_gib (the file system here makes no holes)"
+fi
+rm -f -- "$work/past_2_gib"
 
 # run_then_read FILE: one run on FILE, then the shell's read into line;
 # sets status.
