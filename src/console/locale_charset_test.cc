@@ -89,6 +89,7 @@ TEST(LocaleCharset, OtherLocaleIsUtf8WhenItsCodesetReadsSo) {
       {"ja_JP.SJIS", nullptr, nullptr, kShiftJis},
       {"en_US.ISO-8859-1", nullptr, nullptr, kShiftJis},
       {"de_DE@euro", nullptr, nullptr, kShiftJis},
+      {"en_US", nullptr, nullptr, kShiftJis},
       {"ja_JP.", nullptr, nullptr, kShiftJis},
       {"ja_JP.UTF-16", nullptr, nullptr, kShiftJis},
       {"ja_JP.UTF-88", nullptr, nullptr, kShiftJis},
