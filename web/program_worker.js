@@ -190,6 +190,10 @@ onmessage = (event) => {
       answer();
     }
   } else if (message.type === Message.check) {
-    firstFailure(message.urls).then((failure) => postMessage({ type: Message.checked, failure }));
+    // A check that fails itself (a body cut off) names nothing: the page then
+    // says what the host can check.
+    firstFailure(message.urls)
+      .catch(() => null)
+      .then((failure) => postMessage({ type: Message.checked, failure }));
   }
 };

@@ -5,7 +5,6 @@ number's line dropped, lines typed ahead kept, and Ctrl-C, which drops the
 output not yet drawn."""
 
 import itertools
-import time
 import unittest
 
 from selenium.webdriver.common.keys import Keys
@@ -23,6 +22,12 @@ window.releaseDrawing = () => {
   terminal.write = write;
   for (const done of held.splice(0)) if (done) done();
 };
+"""
+
+# What the program wrote that the page holds, not yet handed to the terminal.
+HELD_PROGRAM_TEXT = """
+return window.zorkamPage.output.queue.filter((item) => item.fromProgram)
+    .map((item) => item.text).join('');
 """
 
 
@@ -206,7 +211,8 @@ class ConsoleRules(PageTest):
         self.await_shown()
         self.browser.execute_script(HOLD_DRAWING)
         self.type(Keys.ENTER)
-        time.sleep(1)  # time for the program to write its dialogue
+        wait_until(lambda: CLOSING_LINE in self.browser.execute_script(HELD_PROGRAM_TEXT),
+                   "the whole dialogue held in the page")
         self.control("c")
         self.browser.execute_script("window.releaseDrawing();")
         self.assertIn("Ctrl-C", self.await_end())

@@ -11,7 +11,6 @@ import itertools
 import re
 import time
 import unittest
-import urllib.parse
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -65,9 +64,7 @@ class Loading(FailingServer):
         # A whole run from a sub-path, so that the worker has loaded all.
         self.open_page()
         self.dialogue_for_twelve()
-        prefix = urllib.parse.quote(page_driver.PREFIX)
-        served = {urllib.parse.unquote(path[len(prefix):])
-                  for _, path in self.server.requests if path.startswith(prefix)}
+        served = set(self.server.files_requested())
         self.assertIn("index.html", served)
         loaded = served - {"index.html"}
         self.assertTrue({"zorkam.js", "zorkam.wasm", "xterm.mjs", "page.js", "program_worker.js",

@@ -20,7 +20,6 @@ import sys
 import tempfile
 import time
 import unittest
-import urllib.parse
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -37,9 +36,6 @@ ENGINE = os.environ.get("ZORKAM_ENGINE", "chromium")
 PREFIX = browsers.PREFIX
 ALWAYS = browsers.ALWAYS
 HASHED_NAME = browsers.HASHED_NAME
-# The site's folder as URLs name it.
-QUOTED_PREFIX = urllib.parse.quote(PREFIX)
-
 # Where a test writes its own files (Chromium's network log, the copies of
 # the table's long inputs): the folder in the build that ZORKAM_SCRATCH
 # names, emptied of what an earlier run, killed, left there, and removed

@@ -66,8 +66,7 @@ class Site(PageTest):
         self.preload(WATCH_THE_PAGE)
         self.open_page()
         self.dialogue_for_twelve()
-        # A long run, drawn with the screen-reader mode off and on again,
-        # and a terminal of another size.
+        # A long run, and a terminal of another size.
         self.start("-s")
         self.type_line("317")
         self.await_text(CLOSING_LINE)

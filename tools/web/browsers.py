@@ -48,8 +48,9 @@ FIREFOX_DRIVER = os.environ.get("ZORKAM_FIREFOX_DRIVER", "")
 
 # The page's hook for tests and figures: its terminal, whose buffer holds
 # the screen, and its output, which tells when all it was given is shown.
-# Every script here and in the tests reaches them through zorkamPage(),
-# which is {} until the page's modules have run.
+# A script that may run before the page's modules have reaches them
+# through zorkamPage(), which is {} until then; one that runs in a loaded
+# page may read window.zorkamPage itself.
 HOOK = "function zorkamPage() { return window.zorkamPage || {}; }\n"
 
 # The name of the script that the server adds to the page when asked to:
@@ -452,10 +453,6 @@ class FirefoxBrowser:
     def set_viewport(self, width, height, scale):
         """width x height CSS pixels, each `scale` device pixels."""
         self.call("viewport", width=width, height=height, scale=scale)
-
-    def save_screenshot(self, path):
-        self.call("screenshot", path=os.path.abspath(path))
-        return True
 
     def get_screenshot_as_png(self):
         return base64.b64decode(self.call("screenshot"))

@@ -45,7 +45,6 @@ function withTimeout(promise, what) {
 }
 
 const operations = {
-  version: () => browser.version(),
   goto: ({ url }) => page.goto(url, { waitUntil: 'load' }).then(() => null),
   evaluate: ({ expression }) => withTimeout(page.evaluate(expression), 'the script'),
   scriptTimeout: ({ ms }) => {
@@ -85,8 +84,7 @@ const operations = {
     return null;
   },
   // To a file, or as base64 without one.
-  screenshot: ({ path }) =>
-    path ? page.screenshot({ path }).then(() => null) : page.screenshot({ encoding: 'base64' }),
+  screenshot: () => page.screenshot({ encoding: 'base64' }),
   // The viewport in CSS pixels, each `scale` device pixels (the
   // browser's own without one).
   viewport: ({ width: w, height: h, scale }) =>
