@@ -12,7 +12,8 @@
 # Without binfmt_misc a foreign program starts only as
 # `qemu-<arch> -L /usr/<triple> PROGRAM`: CMAKE_CROSSCOMPILING_EMULATOR
 # makes ctest and gtest_discover_tests start the test programs so, and
-# cmake/program_launcher.cmake puts it in front of the program that the
+# cmake/program_launcher.cmake puts ZORKAM_PROGRAM_EMULATOR, qemu on the
+# target's own C library (below), in front of the program that the
 # black-box and fault tests start themselves. i386 programs run natively,
 # on the C library of package libc6-i386.
 

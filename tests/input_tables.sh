@@ -142,12 +142,16 @@ run_row() {
 }
 
 check_row() {
-  local input=$1 row=$2 name=$3 output=$work/output count_line prime_line count more
+  local input=$1 row=$2 name=$3 output=$work/output count_line prime_line count more ran=0
   # The longest dialogue without -s, the 960 pairs of 3491888400, takes
-  # 21 KB, 22 KB with CR LF line ends.
-  bounded 32768 run_row "$input" "$output" ||
-    { fail "$input: the run failed: $(head -c 200 "$work/errors")"; return; }
+  # 21 KB, 22 KB with CR LF line ends. A run cut at the bound fails too
+  # (its sed's write does): the bound is named first.
+  bounded 32768 run_row "$input" "$output" || ran=$?
   if past_bound "$input" "$output" "$work/errors"; then return; fi
+  if [ "$ran" -ne 0 ]; then
+    fail "$input: the run failed: $(head -c 200 "$work/errors")"
+    return
+  fi
   quoted_texts "$row" >"$work/quoted"
   count_line=$(sed -n "/^$end_line\$/{n;p;q}" "$output")
   prime_line=$(sed -n "/^$end_line\$/{n;n;p;q}" "$output")

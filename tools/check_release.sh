@@ -15,9 +15,12 @@
 #
 # Usage: tools/check_release.sh [FOLDER]   (by default build-release)
 set -euo pipefail
+# A FOLDER given is named from where the script was started.
+release=
+if [ $# -gt 0 ]; then release=$(cd "$1" && pwd); fi
 cd "$(dirname "$0")/.."
 checkout=$PWD
-release=$(cd "${1:-build-release}" && pwd)
+release=${release:-$checkout/build-release}
 # shellcheck source=tests/support/expected_texts.sh
 . tests/support/expected_texts.sh
 # shellcheck source=tools/cross_tools.sh
@@ -183,7 +186,7 @@ while read -r arch _ processor qemu; do
   fi
   if ! bash tests/machine_type.sh "$program" "$machine" >"$work/machine-$arch" 2>&1; then
     fail "$name: $(cat "$work/machine-$arch")"
-  elif [ "$arch" = amd64 ] && [ "$(grep -a -c '^status 0$' "$work/output-$arch")" != 5 ]; then
+  elif [ "$arch" = amd64 ] && [ "$(grep -a -c '^status 0$' "$work/output-$arch")" != $((${#inputs[@]} + 1)) ]; then
     fail "amd64: a run failed: $(grep -a -e '^status' -e '^== ' "$work/output-$arch" | xargs)"
   elif ! cmp -s "$work/output-amd64" "$work/output-$arch"; then
     diff <(iconv -c -f SHIFT_JIS -t UTF-8 "$work/output-amd64") \

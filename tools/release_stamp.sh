@@ -62,8 +62,8 @@ reproducible_zip() {
 reproducible_tar() {
   local tar
   tar=$(absolute "$2")
-  release_entries "$1" >"$tar.entries"
-  tar -C "$1" --create --format=gnu --no-recursion --owner=0 --group=0 --numeric-owner \
-    --mtime="@$SOURCE_DATE_EPOCH" --verbatim-files-from --files-from="$tar.entries" | gzip -n -9 >"$tar"
-  rm -f "$tar.entries"
+  # sort prints the list only once release_entries has made every entry so.
+  release_entries "$1" |
+    tar -C "$1" --create --format=gnu --no-recursion --owner=0 --group=0 --numeric-owner \
+      --mtime="@$SOURCE_DATE_EPOCH" --verbatim-files-from --files-from=- | gzip -n -9 >"$tar"
 }

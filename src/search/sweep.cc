@@ -16,9 +16,10 @@ struct Walk {
   std::uint32_t second_start;
 };
 
-// The lists of the sweep a run makes, up to kMostDivisors entries each, 34
-// KB in all: static, not on a stack that `ulimit -s` may cut to 32 KB, the
-// environment included. A run makes one sweep, so both sweeps share them.
+// The lists of the sweep a run makes, of up to kMostDivisors entries (the
+// small divisors half as many), 34 KB in all: static, not on a stack that
+// `ulimit -s` may cut to 32 KB, the environment included. A run makes one
+// sweep, so both sweeps share them.
 std::uint32_t small_divisors[kMostSmallDivisors];
 FactorPair matches[kMostDivisors];
 ValuePair reported_lines[kMostDivisors];
