@@ -26,3 +26,10 @@ function(zorkam_npm_ci folder source_folder what)
     file(WRITE ${stamp} ${lock_hash})
   endif()
 endfunction()
+
+# As a script, for a tool outside any build (tools/lint.sh): the same
+# install, from -DFOLDER=, -DSOURCE_FOLDER= and -DWHAT=.
+if(CMAKE_SCRIPT_MODE_FILE)
+  find_program(ZORKAM_NPM npm REQUIRED)
+  zorkam_npm_ci("${FOLDER}" "${SOURCE_FOLDER}" "${WHAT}")
+endif()

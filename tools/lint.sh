@@ -21,13 +21,8 @@ pyflakes3 "${python[@]}"
 echo "pyflakes: ${#python[@]} Python files without a warning"
 
 npm_folder=build-lint/npm
-lock_hash=$(sha256sum tools/lint/package-lock.json | cut -d' ' -f1)
-if [ "$(cat "$npm_folder/installed-lock.sha256" 2>/dev/null)" != "$lock_hash" ]; then
-  mkdir -p "$npm_folder"
-  cp tools/lint/package.json tools/lint/package-lock.json "$npm_folder/"
-  (cd "$npm_folder" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-  echo "$lock_hash" >"$npm_folder/installed-lock.sha256"
-fi
+cmake -DFOLDER="$PWD/$npm_folder" -DSOURCE_FOLDER="$PWD/tools/lint" -DWHAT=ESLint \
+  -P cmake/npm_ci.cmake
 mapfile -t javascript < <(git ls-files '*.js' '*.mjs' '*.cjs')
 NODE_PATH=$PWD/$npm_folder/node_modules "$npm_folder/node_modules/.bin/eslint" --max-warnings 0 \
   "${javascript[@]}"
