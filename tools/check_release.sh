@@ -148,11 +148,8 @@ run_program() {
 
 # The targets' C libraries for qemu -L, all in one download where they are
 # not unpacked yet.
-libc_roots=()
-while read -r arch _ _ qemu; do
-  [ "$qemu" = - ] || libc_roots+=("$arch" "$checkout/build-$arch/target-libc")
-done <<<"$architectures"
-bash tools/unpack_target_libc.sh "${libc_roots[@]}"
+mapfile -t under_qemu < <(awk '$4 != "-" { print $1 }' <<<"$architectures")
+unpack_target_libcs "${under_qemu[@]}"
 
 while read -r arch _ processor qemu; do
   deb=$release/zorkam_${label}_$arch.deb
@@ -182,7 +179,7 @@ while read -r arch _ processor qemu; do
   if [ "$qemu" = - ]; then
     run_program "$work/output-$arch" "$program"
   else
-    run_program "$work/output-$arch" "$qemu" -L "$checkout/build-$arch/target-libc" "$program"
+    run_program "$work/output-$arch" "$qemu" -L "$(target_libc "$arch")" "$program"
   fi
   if ! bash tests/machine_type.sh "$program" "$machine" >"$work/machine-$arch" 2>&1; then
     fail "$name: $(cat "$work/machine-$arch")"

@@ -32,14 +32,10 @@ if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
   echo "$0: GoogleTest's source is missing: apt-get install googletest" >&2
   exit 1
 fi
-libc_roots=()
-while read -r arch _ _ qemu; do
-  if [ "$qemu" != - ]; then libc_roots+=("$arch" "$PWD/build-$arch/target-libc"); fi
-done < <(architecture_rows "$@")
-
-if [ ${#libc_roots[@]} -gt 0 ]; then
+mapfile -t under_qemu < <(architecture_rows "$@" | awk '$4 != "-" { print $1 }')
+if [ ${#under_qemu[@]} -gt 0 ]; then
   step "the targets' C libraries"
-  bash tools/unpack_target_libc.sh "${libc_roots[@]}"
+  unpack_target_libcs "${under_qemu[@]}"
 fi
 
 # The test run in the background: its architecture and process.

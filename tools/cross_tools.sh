@@ -3,7 +3,8 @@
 # cmake/debian-architectures.txt (beside this folder) in one place for
 # every script, and the check of their tools. Source it.
 
-zorkam_architecture_table=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/debian-architectures.txt
+zorkam_checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+zorkam_architecture_table=$zorkam_checkout/cmake/debian-architectures.txt
 
 # architecture_rows [ARCH...]: the table's rows, without its comments and
 # blank lines, one a line as "ARCH TRIPLE PROCESSOR QEMU"; with ARCHs, the
@@ -23,6 +24,19 @@ architecture_rows() {
     fi
     echo "$row"
   done
+}
+
+# target_libc ARCH: the folder of ARCH's own C library, unpacked for
+# qemu -L and for dh_shlibdeps (its presets name the same folder).
+target_libc() { echo "$zorkam_checkout/build-$1/target-libc"; }
+
+# unpack_target_libcs [ARCH...]: the C libraries of the architectures
+# given, in their target_libc folders, all in one download where they are
+# not unpacked yet (tools/unpack_target_libc.sh).
+unpack_target_libcs() {
+  local arch roots=()
+  for arch in "$@"; do roots+=("$arch" "$(target_libc "$arch")"); done
+  if [ ${#roots[@]} -gt 0 ]; then bash "$zorkam_checkout/tools/unpack_target_libc.sh" "${roots[@]}"; fi
 }
 
 # release_architectures: the architectures of a release's packages, as

@@ -104,16 +104,12 @@ cp "$web_zip" "$release/zorkam-$label-web.zip"
 # --- The packages. dpkg takes SOURCE_DATE_EPOCH from debian/changelog's
 # date when it is not set.
 step "the packages"
-libc_roots=()
-for arch in "${cross_architectures[@]}"; do
-  libc_roots+=("$arch" "$checkout/build-$arch/target-libc")
-done
-bash tools/unpack_target_libc.sh "${libc_roots[@]}"
+unpack_target_libcs "${cross_architectures[@]}"
 # build_package ARCH: the package for ARCH, in work/deb-ARCH/, its output
 # in work/deb-ARCH.log.
 build_package() {
   local arch=$1 folder=$work/deb-$1 target_libc=
-  [ "$arch" = "$build_architecture" ] || target_libc=$checkout/build-$arch/target-libc
+  [ "$arch" = "$build_architecture" ] || target_libc=$(target_libc "$arch")
   copy_of_tree "$folder/zorkam"
   # Every file that goes into the package unchanged gets that date too, so
   # that dpkg, which only lowers later times to it, writes it everywhere.
