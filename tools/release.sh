@@ -108,22 +108,22 @@ unpack_target_libcs "${cross_architectures[@]}"
 # build_package ARCH: the package for ARCH, in work/deb-ARCH/, its output
 # in work/deb-ARCH.log.
 build_package() {
-  local arch=$1 folder=$work/deb-$1 target_libc=
-  [ "$arch" = "$build_architecture" ] || target_libc=$(target_libc "$arch")
+  local arch=$1 folder=$work/deb-$1 libc_root=
+  [ "$arch" = "$build_architecture" ] || libc_root=$(target_libc "$arch")
   copy_of_tree "$folder/zorkam"
   # Every file that goes into the package unchanged gets that date too, so
   # that dpkg, which only lowers later times to it, writes it everywhere.
   find "$folder/zorkam" -exec touch -h -d "@$(dpkg-parsechangelog -l "$folder/zorkam/debian/changelog" -S Timestamp)" {} +
   if ! (cd "$folder/zorkam" &&
-    env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck ZORKAM_TARGET_LIBC="$target_libc" \
+    env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck ZORKAM_TARGET_LIBC="$libc_root" \
       dpkg-buildpackage -a "$arch" -Pcross,nocheck -us -uc -b) >"$folder.log" 2>&1; then
     cat "$folder.log" >&2
     echo "release: the package for $arch failed to build (above)" >&2
     return 1
   fi
 }
-export -f build_package copy_of_tree
-export work build_architecture checkout
+export -f build_package copy_of_tree target_libc
+export work build_architecture checkout zorkam_checkout
 printf '%s\n' "${architectures[@]}" |
   xargs -P "$CMAKE_BUILD_PARALLEL_LEVEL" -I '{}' bash -c 'build_package "$1"' build_package '{}' ||
   fail "a package failed to build"
