@@ -79,7 +79,7 @@ done
 # Nothing missing, each gets past its checks: ci_cross.sh to the first
 # script it calls, which is not in the copy; release.sh to git.
 expect_stop "ci_cross with every tool" \
-  "bash: tools/unpack_target_libc.sh: No such file or directory" ci_cross s390x
+  "checkout/tools/unpack_target_libc.sh: No such file or directory" ci_cross s390x
 expect_stop "release with every tool" "git: command not found" release
 # An architecture that is no row of the table stops it too, there.
 no_row="tools/ci_cross.sh: sparc64 is no architecture of cmake/debian-architectures.txt"
